@@ -1,0 +1,65 @@
+// quarn-bench: renders representative patches through the real processor, single
+// threaded, and prints the real-time factor (seconds of audio per second of CPU).
+#include "processor/OstraProcessor.h"
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+
+namespace
+{
+double cpuSeconds()
+{
+    timespec ts {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return (double) ts.tv_sec + ts.tv_nsec * 1.0e-9;
+}
+
+struct Figure
+{
+    double realTimeFactor = 0.0;
+    double nsPerVoiceSample = 0.0;
+};
+
+Figure renderFor (OstraProcessor& p, double rate, int block, double seconds, const std::vector<int>& keys)
+{
+    p.prepareToPlay (rate, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    for (int k : keys)
+        midi.addEvent (juce::MidiMessage::noteOn (1, k, (juce::uint8) 100), 0);
+
+    // Warm up a little so attack transients and first-touch costs are excluded.
+    p.processBlock (buffer, midi);
+    midi.clear();
+
+    const int blocks = (int) (seconds * rate / block);
+    const double t0 = cpuSeconds();
+    for (int b = 0; b < blocks; ++b)
+    {
+        p.processBlock (buffer, midi);
+        midi.clear();
+    }
+    const double cpu = cpuSeconds() - t0;
+    const double audio = blocks * (double) block / rate;
+    Figure f;
+    f.realTimeFactor = audio / juce::jmax (1.0e-9, cpu);
+    f.nsPerVoiceSample = cpu * 1.0e9 / (blocks * (double) block * juce::jmax<size_t> (1, keys.size()));
+    return f;
+}
+
+void report (const char* name, const Figure& f)
+{
+    std::printf ("%-48s %10.1fx real time   %8.1f ns per voice-sample\n", name, f.realTimeFactor, f.nsPerVoiceSample);
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    std::printf ("quarn-bench: 48 kHz, 512-sample blocks, one thread\n");
+
+    OstraProcessor p;
+    report ("default patch, one note", renderFor (p, 48000.0, 512, 10.0, { 69 }));
+    return 0;
+}

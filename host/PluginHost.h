@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quarnhost
+{
+// The transport a DAW would report: tempo, position (advanced per block while
+// playing) and the playing flag. Any of them can be withheld or made odd.
+class TransportPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    bool provide = true;       // false: the host reports no position at all
+    bool provideTempo = true;
+    bool providePosition = true;
+    double bpm = 120.0;
+    double ppq = 0.0;          // quarter notes at the start of the current block
+    bool playing = true;
+    juce::int64 samplePosition = 0;
+    double sampleRate = 44100.0;
+
+    void advance (int numSamples);
+};
+
+struct LoadedPlugin
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::PluginDescription description;
+};
+
+// Loads the first plug-in class of a VST 3 bundle; an empty instance and an error
+// text when it cannot.
+LoadedPlugin loadPlugin (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
+
+struct RenderOptions
+{
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    double seconds = 4.0;
+    int program = -1;          // -1 keeps the current program
+    double bpm = 120.0;
+    bool playing = true;
+};
+
+// Timed MIDI in seconds (as from a file), played through the instance block by block.
+juce::AudioBuffer<float> renderSequence (juce::AudioPluginInstance& plugin, const juce::MidiMessageSequence& sequence,
+                                         const RenderOptions& options, TransportPlayHead* playHead = nullptr);
+
+// A short musical phrase used when no MIDI file is given.
+juce::MidiMessageSequence demoPhrase (double bpm);
+bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& out, juce::String& error);
+
+bool writeWav24 (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+
+struct Levels
+{
+    float peak = 0.0f;
+    float rms = 0.0f;
+    bool finite = true;
+};
+Levels measure (const juce::AudioBuffer<float>& audio);
+
+juce::String describe (juce::AudioPluginInstance& plugin, const juce::PluginDescription& description);
+} // namespace quarnhost

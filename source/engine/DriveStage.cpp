@@ -1,0 +1,4 @@
+#include "DriveStage.h"
+
+void DriveStage::prepare (double) {}
+void DriveStage::process (float* const*, int, const FxSettings&) {}

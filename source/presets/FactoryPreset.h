@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <vector>
+
+// One factory preset: a difference from the reset state.
+struct FactoryPreset
+{
+    struct Param
+    {
+        juce::String id;
+        float value = 0.0f; // plain value in the parameter's own units
+    };
+    using ParamList = std::vector<Param>;
+
+    struct Route
+    {
+        int32_t source = 0;
+        juce::String destination;
+        float amount = 0.0f;
+    };
+
+    struct LfoShape
+    {
+        int32_t lfo = 0;
+        std::vector<float> points;
+    };
+
+    FactoryPreset (juce::String name, juce::String category, int algorithm,
+                   ParamList params, std::vector<Route> routes, std::vector<LfoShape> lfoShapes);
+
+    juce::String name;
+    juce::String category;
+    ParamList params;
+    std::vector<Route> routes;
+    std::vector<LfoShape> lfoShapes;
+    int32_t algorithm = -1;
+    std::vector<int32_t> arpSteps;
+    juce::StringArray macroNames;
+};
+
+using ParamList = FactoryPreset::ParamList;
+
+const std::vector<FactoryPreset>& getFactoryBank();
+juce::StringArray factoryCategories();

@@ -1,0 +1,3 @@
+#include "PackStore.h"
+
+void PackStore::rescan() { packs.clear(); }

@@ -1,0 +1,83 @@
+#include "OstraProcessor.h"
+#include "presets/FactoryPreset.h"
+
+OstraProcessor::OstraProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "OSTRA", createParameterLayout())
+{
+    getFactoryWavetables();
+
+    const auto& ids = modDestinationIds();
+    destinationParams.assign ((size_t) ids.size(), nullptr);
+    for (int i = 1; i < ids.size(); ++i)
+        destinationParams[(size_t) i] = parameters.getParameter (ids[i]);
+
+    for (int i = 1; i < ids.size(); ++i)
+        if (auto* p = destinationParams[(size_t) i])
+            voiceSettings.ranges[i] = &p->getNormalisableRange();
+    voiceSettings.destinationCount = ids.size();
+
+    for (auto& step : arpSteps)
+        step.exchange (1);
+
+    // A falling staircase of eight levels, four points each, from 1 down to -1.
+    for (auto& shape : lfoSteps)
+        for (int j = 0; j < numLfoPoints; ++j)
+            shape[j].exchange (1.0f - 2.0f * (float) (j / 4) / 7.0f);
+
+    packs.rescan();
+    applyFactoryPreset (0);
+}
+
+OstraProcessor::~OstraProcessor() = default;
+
+const juce::String OstraProcessor::getName() const { return "Quarn"; }
+void OstraProcessor::releaseResources() {}
+double OstraProcessor::getTailLengthSeconds() const { return 12.0; }
+bool OstraProcessor::acceptsMidi() const { return true; }
+bool OstraProcessor::producesMidi() const { return false; }
+bool OstraProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* OstraProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+int OstraProcessor::getNumPrograms() { return (int) getFactoryBank().size(); }
+int OstraProcessor::getCurrentProgram() { return currentProgram; }
+void OstraProcessor::setCurrentProgram (int index) { applyFactoryPreset (index); }
+
+const juce::String OstraProcessor::getProgramName (int index)
+{
+    const auto& bank = getFactoryBank();
+    if (index < 0 || index >= (int) bank.size())
+        return {};
+    return bank[(size_t) index].name;
+}
+
+void OstraProcessor::changeProgramName (int, const juce::String&) {}
+
+bool OstraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out == juce::AudioChannelSet::stereo())
+        return true;
+    return out == juce::AudioChannelSet::mono();
+}
+
+juce::String OstraProcessor::getPresetName() const
+{
+    const juce::SpinLock::ScopedLockType lock (nameLock);
+    return presetName;
+}
+
+void OstraProcessor::setPresetName (const juce::String& name)
+{
+    const juce::SpinLock::ScopedLockType lock (nameLock);
+    presetName = name;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OstraProcessor();
+}

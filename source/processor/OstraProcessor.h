@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ParameterLayout.h"
+#include "engine/Arpeggiator.h"
+#include "engine/DriveStage.h"
+#include "engine/EngineSettings.h"
+#include "engine/FxRack.h"
+#include "engine/SynthEngine.h"
+#include "presets/PackStore.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class OstraProcessor : public juce::AudioProcessor
+{
+public:
+    OstraProcessor();
+    ~OstraProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& name) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Factory bank
+    void applyFactoryPreset (int index);
+
+    // Patch editing (message thread)
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
+    static constexpr int numLfoPoints = LfoSettings::numPoints;
+    static constexpr int numArpSteps = ArpSettings::numSteps;
+
+    // Members, in construction order.
+    juce::AudioProcessorValueTreeState parameters;
+    juce::MidiKeyboardState keyboardState;
+    SynthEngine engine;
+    std::atomic<float> peakLevel { 0.0f };
+    std::vector<juce::RangedAudioParameter*> destinationParams;
+    std::atomic<float> lfoSteps[4][numLfoPoints] {};
+    std::atomic<int32_t> arpSteps[numArpSteps] {};
+    juce::StringArray macroNames { "", "", "", "" };
+    Arpeggiator arpeggiator;
+    ArpSettings arpSettings;
+    juce::SpinLock tableLock;
+    std::shared_ptr<ostra::Wavetable> customTables[4];
+    std::vector<std::shared_ptr<ostra::Wavetable>> retiredTables;
+    mutable juce::SpinLock nameLock;
+    juce::String presetName { "Init" };
+    int32_t currentProgram = 0;
+    PackStore packs;
+    int32_t bankIndex = -1;   // -2 user presets, -1 factory bank, 0.. an installed pack
+    int32_t presetIndex = 0;
+    VoiceSettings voiceSettings;
+    FxSettings fxSettings;
+    DriveStage drive;
+    DriveStage drive2x;
+    ostra::FxRack fxRack;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    juce::AudioBuffer<float> workBuffer;
+    bool oversampled = true;
+    double hostRate = 44100.0;
+    int32_t maxBlock = 512;
+    float dcLastIn[2] {};
+    float dcLastOut[2] {};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain { 0.0f };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraProcessor)
+};
