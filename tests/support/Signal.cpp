@@ -4,7 +4,7 @@
 #include <cmath>
 #include <complex>
 
-namespace signal
+namespace sig
 {
 float peak (const float* x, size_t n)
 {
@@ -144,4 +144,4 @@ long firstAbove (const float* x, size_t n, float threshold)
             return (long) i;
     return -1;
 }
-} // namespace signal
+} // namespace sig

@@ -4,7 +4,7 @@
 #include <vector>
 
 // Signal measurements for audio tests: what a listener or a meter would report.
-namespace signal
+namespace sig
 {
 float peak (const float* x, size_t n);
 float rms (const float* x, size_t n);
@@ -28,4 +28,10 @@ double toneLevelDb (const float* x, size_t n, double frequency, double sampleRat
 
 // Index of the first sample whose magnitude exceeds the threshold, or -1.
 long firstAbove (const float* x, size_t n, float threshold);
-} // namespace signal
+} // namespace sig
+
+// Older spelling; it clashes with ::signal() where <signal.h> is included, so
+// translation units that see that header define QUARN_NO_SIGNAL_ALIAS.
+#ifndef QUARN_NO_SIGNAL_ALIAS
+namespace signal = sig;
+#endif

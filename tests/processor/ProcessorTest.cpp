@@ -1,0 +1,114 @@
+#include "processor/OstraProcessor.h"
+
+#include <gtest/gtest.h>
+
+TEST (Processor, FixedAnswersToTheHost)
+{
+    OstraProcessor p;
+    EXPECT_EQ (p.getName(), "Quarn");
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 12.0);
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "Init");
+    EXPECT_EQ (p.getProgramName (-1), "");
+    EXPECT_EQ (p.getProgramName (p.getNumPrograms()), "");
+    EXPECT_EQ (p.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+}
+
+TEST (Processor, ProgramIndexOutsideTheBankChangesNothing)
+{
+    OstraProcessor p;
+    p.parameters.getParameter ("flt_res")->setValueNotifyingHost (0.9f);
+    for (int index : { -1, p.getNumPrograms(), 1000 })
+    {
+        p.setCurrentProgram (index);
+        EXPECT_EQ (p.getCurrentProgram(), 0);
+        EXPECT_FLOAT_EQ (p.parameters.getParameter ("flt_res")->getValue(), 0.9f);
+    }
+}
+
+TEST (Processor, AcceptsStereoOrMonoOutputOnly)
+{
+    OstraProcessor p;
+    const std::pair<juce::AudioChannelSet, bool> cases[] = {
+        { juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::mono(), true },
+        { juce::AudioChannelSet::quadraphonic(), false },
+        { juce::AudioChannelSet::create5point1(), false },
+        { juce::AudioChannelSet::disabled(), false },
+    };
+    for (const auto& [set, accepted] : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (set);
+        EXPECT_EQ (p.checkBusesLayoutSupported (layout), accepted) << set.getDescription();
+    }
+    EXPECT_FALSE (p.checkBusesLayoutSupported (juce::AudioProcessor::BusesLayout {}));
+}
+
+TEST (Processor, StartsWithInitAndResetLanes)
+{
+    OstraProcessor p;
+    EXPECT_EQ (p.getPresetName(), "Init");
+    EXPECT_EQ (p.bankIndex, -1);
+    EXPECT_EQ (p.presetIndex, 0);
+    EXPECT_EQ (p.macroNames, juce::StringArray ({ "", "", "", "" }));
+    for (const auto& t : p.customTables)
+        EXPECT_EQ (t, nullptr);
+    for (const auto& step : p.arpSteps)
+        EXPECT_EQ (step.load(), 1);
+
+    // A falling staircase of eight levels, four points each.
+    const float levels[] = { 1.0f, 5.0f / 7, 3.0f / 7, 1.0f / 7, -1.0f / 7, -3.0f / 7, -5.0f / 7, -1.0f };
+    for (const auto& shape : p.lfoSteps)
+        for (int j = 0; j < OstraProcessor::numLfoPoints; ++j)
+            EXPECT_NEAR (shape[j].load(), levels[j / 4], 1.0e-6f) << "point " << j;
+
+    ASSERT_EQ (p.destinationParams.size(), 92u);
+    EXPECT_EQ (p.destinationParams[0], nullptr);
+    EXPECT_EQ (p.destinationParams[45]->paramID, "flt_cutoff");
+    EXPECT_EQ (p.voiceSettings.destinationCount, 92);
+    EXPECT_EQ (p.voiceSettings.ranges[45], &p.destinationParams[45]->getNormalisableRange());
+    EXPECT_EQ (p.voiceSettings.ranges[0], nullptr);
+}
+
+TEST (Processor, InstancesShareProcessWideTablesButNotPatchState)
+{
+    OstraProcessor a, b;
+    EXPECT_EQ (&getFactoryWavetables(), &getFactoryWavetables());
+    EXPECT_EQ (&modDestinationIds(), &modDestinationIds());
+    EXPECT_EQ (&wavetableChoices(), &wavetableChoices());
+
+    a.parameters.getParameter ("flt_cutoff")->setValueNotifyingHost (0.1f);
+    a.arpSteps[3] = 2;
+    a.lfoSteps[0][0] = -0.5f;
+    a.setPresetName ("Changed");
+    EXPECT_NE (b.parameters.getParameter ("flt_cutoff")->getValue(), 0.1f);
+    EXPECT_EQ (b.arpSteps[3].load(), 1);
+    EXPECT_FLOAT_EQ (b.lfoSteps[0][0].load(), 1.0f);
+    EXPECT_EQ (b.getPresetName(), "Init");
+}
+
+TEST (Processor, InstancesCanBeCreatedOnSeveralThreadsAtOnce)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> made { 0 };
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([&made]
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                OstraProcessor p;
+                if (p.getParameters().size() == numParameters)
+                    ++made;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ (made.load(), 12);
+}
