@@ -29,9 +29,3 @@ double toneLevelDb (const float* x, size_t n, double frequency, double sampleRat
 // Index of the first sample whose magnitude exceeds the threshold, or -1.
 long firstAbove (const float* x, size_t n, float threshold);
 } // namespace sig
-
-// Older spelling; it clashes with ::signal() where <signal.h> is included, so
-// translation units that see that header define QUARN_NO_SIGNAL_ALIAS.
-#ifndef QUARN_NO_SIGNAL_ALIAS
-namespace signal = sig;
-#endif
