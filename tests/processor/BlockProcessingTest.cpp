@@ -89,7 +89,7 @@ TEST (BlockProcessing, ANoteInALongBlockStartsWhereTheHostPutIt)
 
         SCOPED_TRACE (quality);
         EXPECT_EQ (out.getMagnitude (0, 0, 600), 0.0f);
-        const long onset = testkit::firstAbove (out.getReadPointer (0), 1300, 1.0e-6f);
+        const long onset = sig::firstAbove (out.getReadPointer (0), 1300, 1.0e-6f);
         EXPECT_GE (onset, 600);
         EXPECT_LT (onset, 640);
         EXPECT_GT (out.getMagnitude (0, 600, 700), 1.0e-3f);
@@ -294,12 +294,12 @@ TEST (BlockProcessing, QualityChangeSilencesAHeldChordAndTheNextNotePlays)
     for (int key : { 60, 64, 67 })
         chord.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
     process (p, 512, chord);
-    const float before = testkit::rms (process (p, 512).getReadPointer (0), 512);
+    const float before = sig::rms (process (p, 512).getReadPointer (0), 512);
     ASSERT_GT (before, 0.0f);
 
     setPlain (p, "quality", 0.0f);
     process (p, 512);
-    const float after = testkit::rms (process (p, 512).getReadPointer (0), 512);
+    const float after = sig::rms (process (p, 512).getReadPointer (0), 512);
     EXPECT_LT (after, before * 0.03f);
 
     const auto next = process (p, 2048, oneEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0));
@@ -395,8 +395,8 @@ TEST (BlockProcessing, NonFiniteDcMemoryCostsOneSilentBlockThenSoundReturns)
     p.dcLastOut[1] = std::numeric_limits<float>::infinity();
 
     const auto poisoned = process (p, 512);
-    EXPECT_TRUE (testkit::allFinite (poisoned.getReadPointer (0), 512));
-    EXPECT_TRUE (testkit::allFinite (poisoned.getReadPointer (1), 512));
+    EXPECT_TRUE (sig::allFinite (poisoned.getReadPointer (0), 512));
+    EXPECT_TRUE (sig::allFinite (poisoned.getReadPointer (1), 512));
     for (float v : { p.dcLastIn[0], p.dcLastIn[1], p.dcLastOut[0], p.dcLastOut[1] })
         EXPECT_TRUE (std::isfinite (v));
 
@@ -406,7 +406,7 @@ TEST (BlockProcessing, NonFiniteDcMemoryCostsOneSilentBlockThenSoundReturns)
     if (testkit::engineSounds())
     {
         const auto note = process (p, 4096, oneEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0));
-        EXPECT_GT (testkit::rms (note.getReadPointer (0) + 2048, 2048), 1.0e-3f);
+        EXPECT_GT (sig::rms (note.getReadPointer (0) + 2048, 2048), 1.0e-3f);
     }
 }
 
@@ -417,7 +417,7 @@ TEST (BlockProcessing, OddHostRatesAndBlockSizesAreSafe)
     EXPECT_EQ (p.hostRate, 44100.0);
     EXPECT_EQ (p.maxBlock, 1);
     auto out = process (p, 100, oneEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 50));
-    EXPECT_TRUE (testkit::allFinite (out.getReadPointer (0), 100));
+    EXPECT_TRUE (sig::allFinite (out.getReadPointer (0), 100));
 
     p.prepareToPlay (-1.0, 1 << 30); // a host asking for a gigantic block gets the split path
     EXPECT_EQ (p.hostRate, 44100.0);

@@ -2,38 +2,16 @@
 
 #include "processor/OstraProcessor.h"
 
+// JUCE brings in ::signal, which the old alias of the measurement namespace would clash with.
+#define QUARN_NO_SIGNAL_ALIAS 1
+#include "support/Signal.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
 
-// Small helpers for driving a real OstraProcessor the way a host would. (The
-// support library's signal namespace clashes with ::signal once JUCE is included,
-// so the few measurements needed here live beside the helpers.)
+// Small helpers for driving a real OstraProcessor the way a host would.
 namespace testkit
 {
-inline float rms (const float* x, int n)
-{
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i)
-        sum += (double) x[i] * x[i];
-    return n > 0 ? (float) std::sqrt (sum / n) : 0.0f;
-}
-
-inline bool allFinite (const float* x, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (! std::isfinite (x[i]))
-            return false;
-    return true;
-}
-
-inline long firstAbove (const float* x, int n, float threshold)
-{
-    for (int i = 0; i < n; ++i)
-        if (std::abs (x[i]) > threshold)
-            return i;
-    return -1;
-}
-
 inline void setPlain (OstraProcessor& p, const juce::String& id, float plain)
 {
     auto* param = p.parameters.getParameter (id);

@@ -37,7 +37,7 @@ TEST (DcBlocker, RemovesAnOffsetAndKeepsTheTone)
     for (int i = 0; i < 22050; ++i)
         mean += tail[i];
     EXPECT_NEAR (mean / 22050.0, 0.0, 1.0e-3);
-    EXPECT_NEAR (testkit::rms (tail, 22050), 0.5f / std::sqrt (2.0f), 0.01f);
+    EXPECT_NEAR (sig::rms (tail, 22050), 0.5f / std::sqrt (2.0f), 0.01f);
 }
 
 TEST (DcBlocker, PoleSitsNearEightHertz)
@@ -61,9 +61,9 @@ TEST (DcBlocker, NonFiniteSamplesCostSilenceOnlyWhereTheyAre)
 
         SCOPED_TRACE (badValue);
         EXPECT_TRUE (std::isfinite (lastIn) && std::isfinite (lastOut));
-        EXPECT_TRUE (testkit::allFinite (x.data() + 2048, 2048));
+        EXPECT_TRUE (sig::allFinite (x.data() + 2048, 2048));
         // The second block sounds as it should: the state carried no poison over.
-        EXPECT_NEAR (testkit::rms (x.data() + 3072, 1024), 0.5f / std::sqrt (2.0f), 0.02f);
+        EXPECT_NEAR (sig::rms (x.data() + 3072, 1024), 0.5f / std::sqrt (2.0f), 0.02f);
     }
 }
 
@@ -103,8 +103,8 @@ TEST (Downsampling, ANonFiniteSampleDoesNotPoisonTheFilter)
             up.getChannelPointer (0)[100] = nanF;
 
         renderstages::downsample (os, up, work);
-        ASSERT_TRUE (testkit::allFinite (host.getReadPointer (0), n)) << "block " << block;
-        lastRms = testkit::rms (host.getReadPointer (0), n);
+        ASSERT_TRUE (sig::allFinite (host.getReadPointer (0), n)) << "block " << block;
+        lastRms = sig::rms (host.getReadPointer (0), n);
     }
     EXPECT_NEAR (lastRms, 0.5f / std::sqrt (2.0f), 0.02f);
 }
