@@ -3,7 +3,9 @@
 #include "Wavetable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 // Plain records that carry the parameters to the engine once per block. The engine
 // never reads the parameter tree; it only sees these.

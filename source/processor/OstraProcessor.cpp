@@ -6,6 +6,7 @@ OstraProcessor::OstraProcessor()
       parameters (*this, nullptr, "OSTRA", createParameterLayout())
 {
     getFactoryWavetables();
+    raw = ParameterCache::bind (parameters);
 
     const auto& ids = modDestinationIds();
     destinationParams.assign ((size_t) ids.size(), nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterCache.h"
 #include "ParameterLayout.h"
 #include "engine/Arpeggiator.h"
 #include "engine/DriveStage.h"
@@ -44,6 +45,7 @@ public:
     void applyFactoryPreset (int index);
 
     // Patch editing (message thread)
+    std::shared_ptr<ostra::Wavetable> getOperatorTable (int op);
     juce::String getPresetName() const;
     void setPresetName (const juce::String& name);
 
@@ -84,6 +86,38 @@ public:
     float dcLastOut[2] {};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain { 0.0f };
 
+    // Render path (audio thread).
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void renderSegments (float* left, float* right, int factor);
+    void pullVoiceSettings (VoiceSettings& s);
+    void pullFxSettings (FxSettings& fx);
+    float fxModulatedValue (const juce::String& id);
+
+    // The largest block prepared for; a host asking for more gets the split path
+    // instead of an unbounded allocation.
+    static constexpr int maxPreparedBlock = 32768;
+    // Room for this many bytes of MIDI per piece (about 5,000 short events).
+    static constexpr int midiCapacityBytes = 1 << 16;
+
 private:
+    float modulatedFxValue (int destination);
+    void readPlayHead();
+    void applyQuality();
+    void fillArpSettings();
+
+    // Raw-value atomics, bound once by the constructor.
+    ParameterCache raw;
+
+    // Sized by prepareToPlay so no block allocates: the MIDI of the current piece
+    // (host events, keyboard notes, arpeggiator output), the split path's piece
+    // views, and the n-sample view of the work buffer that the effects rack sees.
+    juce::MidiBuffer pieceMidi;
+    juce::MidiBuffer splitMidi;
+    juce::AudioBuffer<float> splitView;
+    juce::AudioBuffer<float> rackView;
+    int pieceSamples = 0;
+    // Effect-destination modulation sums of this block, by destination index.
+    float fxModSum[VoiceSettings::maxDestinations] {};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraProcessor)
 };
