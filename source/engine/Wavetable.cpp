@@ -10,61 +10,84 @@ namespace ostra
 namespace
 {
 using Complex = std::complex<float>;
-using Spectrum = std::vector<Complex>;
 
 constexpr int frameOrder = 11;
 static_assert ((1 << frameOrder) == Wavetable::frameSize);
 
 int highestHarmonic (int level) noexcept { return std::min (1024 >> level, 1023); }
+} // namespace
 
-// Writes the Hermitian spectrum of harmonics 1..top of `spectrum` into `bins`, times
-// `weight` (1 or i), so that two real cycles can share one complex transform.
-void addHermitian (Complex* bins, const Spectrum* spectrum, int top, Complex weight) noexcept
+RealFft::RealFft (int order)
+    : n (1 << order), half (order - 1),
+      twiddle ((size_t) n / 2), packed ((size_t) n / 2), transformed ((size_t) n / 2)
 {
-    if (spectrum == nullptr)
-        return;
-    const int n = Wavetable::frameSize;
-    const int last = std::min (top, (int) spectrum->size() - 1);
-    for (int h = 1; h <= last; ++h)
+    for (int k = 0; k < n / 2; ++k)
     {
-        const Complex a = (*spectrum)[(size_t) h];
-        bins[h] += weight * a;
-        bins[n - h] += weight * std::conj (a);
+        const double w = juce::MathConstants<double>::twoPi * k / n;
+        twiddle[(size_t) k] = Complex ((float) std::cos (w), (float) std::sin (w)); // e^(+i 2 pi k / n)
     }
 }
-} // namespace
+
+void RealFft::forward (const float* samples, Complex* bins, int count)
+{
+    // Even samples in the real part, odd ones in the imaginary part; the two halves
+    // separate again through the conjugate symmetry of real sequences.
+    const int m = n / 2;
+    for (int i = 0; i < m; ++i)
+        packed[(size_t) i] = Complex (samples[2 * i], samples[2 * i + 1]);
+    half.perform (packed.data(), transformed.data(), false);
+
+    for (int k = 0; k < count; ++k)
+    {
+        const Complex z = transformed[(size_t) k];
+        const Complex zr = std::conj (transformed[(size_t) ((m - k) & (m - 1))]);
+        const Complex even = 0.5f * (z + zr);
+        const Complex odd = Complex (0.0f, -0.5f) * (z - zr);
+        bins[k] = even + std::conj (twiddle[(size_t) k]) * odd;
+    }
+}
+
+void RealFft::inverse (const Complex* bins, float* samples)
+{
+    const int m = n / 2;
+    for (int k = 0; k < m; ++k)
+    {
+        const Complex x = bins[k];
+        const Complex mirror = k == 0 ? Complex() : std::conj (bins[m - k]); // bin k + n/2
+        const Complex even = x + mirror;
+        const Complex odd = (x - mirror) * twiddle[(size_t) k];
+        packed[(size_t) k] = 0.5f * (even + Complex (0.0f, 1.0f) * odd);
+    }
+    half.perform (packed.data(), transformed.data(), true);
+
+    for (int i = 0; i < m; ++i)
+    {
+        samples[2 * i] = transformed[(size_t) i].real();
+        samples[2 * i + 1] = transformed[(size_t) i].imag();
+    }
+}
 
 std::vector<std::vector<std::complex<float>>> harmonicsOfCycles (const std::vector<float>& cycles, int order, int count)
 {
-    const int n = 1 << order;
-    const int keep = 1024;
-    jassert (n >= 2 * keep);
-    juce::dsp::FFT fft (order);
-    std::vector<Complex> in ((size_t) n), out ((size_t) n);
-    std::vector<Spectrum> result ((size_t) std::max (count, 0), Spectrum ((size_t) keep));
+    constexpr int keep = 1024;
+    RealFft fft (order);
+    const size_t n = (size_t) fft.size();
+    std::vector<float> cycle (n);
+    std::vector<std::vector<Complex>> result ((size_t) std::max (count, 0), std::vector<Complex> ((size_t) keep));
 
-    auto sampleAt = [&] (size_t index) { return index < cycles.size() ? cycles[index] : 0.0f; };
-
-    // Two real cycles a and b go through one complex transform of z = a + ib; their
-    // spectra separate again through the conjugate symmetry of real signals.
-    for (int c = 0; c < count; c += 2)
+    for (int c = 0; c < count; ++c)
     {
-        const size_t baseA = (size_t) c * (size_t) n;
-        const bool hasB = c + 1 < count;
-        const size_t baseB = baseA + (size_t) n;
-        for (int i = 0; i < n; ++i)
-            in[(size_t) i] = { sampleAt (baseA + (size_t) i), hasB ? sampleAt (baseB + (size_t) i) : 0.0f };
-
-        fft.perform (in.data(), out.data(), false);
-
-        for (int k = 0; k < keep; ++k)
+        const size_t base = (size_t) c * n;
+        const float* source = cycles.data() + base;
+        if (base + n > cycles.size())
         {
-            const Complex z = out[(size_t) k];
-            const Complex zm = std::conj (out[(size_t) ((n - k) & (n - 1))]);
-            result[(size_t) c][(size_t) k] = 0.5f * (z + zm);
-            if (hasB)
-                result[(size_t) c + 1][(size_t) k] = Complex (0.0f, -0.5f) * (z - zm);
+            // A cycle past the end of the samples reads as zeros.
+            std::fill (cycle.begin(), cycle.end(), 0.0f);
+            if (base < cycles.size())
+                std::copy (cycles.begin() + (std::ptrdiff_t) base, cycles.end(), cycle.begin());
+            source = cycle.data();
         }
+        fft.forward (source, result[(size_t) c].data(), keep);
     }
     return result;
 }
@@ -126,40 +149,22 @@ std::shared_ptr<ostra::Wavetable> makeWavetable (const std::vector<std::vector<s
     table->data.assign ((size_t) frames * Wavetable::numLevels * Wavetable::frameStride, 0.0f);
 
     const int n = Wavetable::frameSize;
-    juce::dsp::FFT fft (ostra::frameOrder);
-    std::vector<Complex> bins ((size_t) n), cycle ((size_t) n);
+    ostra::RealFft fft (ostra::frameOrder);
+    std::vector<Complex> bins ((size_t) n / 2);
 
-    // Job j is (level j / F, frame j % F), stored at j * 2049: the order of `data`.
-    // Consecutive jobs share one inverse transform, one in the real part, one in the
-    // imaginary part.
-    const int jobs = frames * Wavetable::numLevels;
-    auto spectrumOf = [&] (int job) -> const std::vector<Complex>*
+    for (int f = 0; f < frames; ++f)
     {
-        const int f = job % frames;
-        return f < (int) spectra.size() ? &spectra[(size_t) f] : nullptr;
-    };
-
-    for (int j = 0; j < jobs; j += 2)
-    {
-        std::fill (bins.begin(), bins.end(), Complex());
-        ostra::addHermitian (bins.data(), spectrumOf (j), ostra::highestHarmonic (j / frames), Complex (1.0f, 0.0f));
-        const bool hasSecond = j + 1 < jobs;
-        if (hasSecond)
-            ostra::addHermitian (bins.data(), spectrumOf (j + 1), ostra::highestHarmonic ((j + 1) / frames), Complex (0.0f, 1.0f));
-
-        fft.perform (bins.data(), cycle.data(), true);
-
-        float* first = table->data.data() + (size_t) j * Wavetable::frameStride;
-        for (int s = 0; s < n; ++s)
-            first[s] = cycle[(size_t) s].real();
-        first[n] = first[0];
-
-        if (hasSecond)
+        const auto* spectrum = f < (int) spectra.size() ? &spectra[(size_t) f] : nullptr;
+        for (int level = 0; level < Wavetable::numLevels; ++level)
         {
-            float* second = first + Wavetable::frameStride;
-            for (int s = 0; s < n; ++s)
-                second[s] = cycle[(size_t) s].imag();
-            second[n] = second[0];
+            std::fill (bins.begin(), bins.end(), Complex());
+            const int last = spectrum == nullptr ? 0 : std::min (ostra::highestHarmonic (level), (int) spectrum->size() - 1);
+            for (int h = 1; h <= last; ++h)
+                bins[(size_t) h] = (*spectrum)[(size_t) h];
+
+            float* out = table->data.data() + ((size_t) (level * frames + f)) * Wavetable::frameStride;
+            fft.inverse (bins.data(), out);
+            out[n] = out[0];
         }
     }
 
