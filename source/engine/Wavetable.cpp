@@ -4,6 +4,9 @@
 #include <juce_dsp/juce_dsp.h>
 #include <algorithm>
 #include <cmath>
+#if JUCE_LINUX
+ #include <sys/mman.h>
+#endif
 
 namespace ostra
 {
@@ -15,6 +18,23 @@ constexpr int frameOrder = 11;
 static_assert ((1 << frameOrder) == Wavetable::frameSize);
 
 int highestHarmonic (int level) noexcept { return std::min (1024 >> level, 1023); }
+
+// A 32-frame table is about 3 MB and a full import 23 MB, written once right after
+// allocation. Touching that in 4 KB pages costs more than all the transforms on some
+// virtual machines; asking Linux for 2 MB pages first makes it cheap.
+void allocateSamples (std::vector<float>& data, size_t count)
+{
+#if JUCE_LINUX
+    constexpr uintptr_t hugePage = 2u << 20;
+    data.reserve (count);
+    const auto begin = reinterpret_cast<uintptr_t> (data.data());
+    const auto first = (begin + hugePage - 1) & ~(hugePage - 1);
+    const auto last = (begin + count * sizeof (float)) & ~(hugePage - 1);
+    if (last > first)
+        madvise (reinterpret_cast<void*> (first), last - first, MADV_HUGEPAGE);
+#endif
+    data.assign (count, 0.0f);
+}
 } // namespace
 
 RealFft::RealFft (int order)
@@ -146,7 +166,7 @@ std::shared_ptr<ostra::Wavetable> makeWavetable (const std::vector<std::vector<s
     const int frames = juce::jlimit (1, Wavetable::maxFrames, (int) spectra.size());
     table->frameCount = frames;
     table->name = name;
-    table->data.assign ((size_t) frames * Wavetable::numLevels * Wavetable::frameStride, 0.0f);
+    ostra::allocateSamples (table->data, (size_t) frames * Wavetable::numLevels * Wavetable::frameStride);
 
     const int n = Wavetable::frameSize;
     ostra::RealFft fft (ostra::frameOrder);
