@@ -1,6 +1,7 @@
 // quarn-bench: renders representative patches through the real processor, single
 // threaded, and prints the real-time factor (seconds of audio per second of CPU).
 #include "processor/OstraProcessor.h"
+#include "engine/Wavetable.h"
 
 #include <chrono>
 #include <ctime>
@@ -48,6 +49,36 @@ Figure renderFor (OstraProcessor& p, double rate, int block, double seconds, con
     return f;
 }
 
+// Wavetable building runs on the message thread: the factory bank once per process
+// (often while a host scans plug-ins), an import whenever the user picks a file.
+void reportWavetableBuilding()
+{
+    for (int run = 0; run < 3; ++run)
+    {
+        double t0 = cpuSeconds();
+        const auto bank = buildFactoryWavetables();
+        const double bankMs = (cpuSeconds() - t0) * 1000.0;
+
+        juce::TemporaryFile wav (".wav");
+        {
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+                wav.getFile().createOutputStream().release(), 48000.0, 1, 16, {}, 0));
+            juce::AudioBuffer<float> cycles (1, 256 * 2048);
+            for (int i = 0; i < cycles.getNumSamples(); ++i)
+                cycles.setSample (0, i, std::sin ((float) i * 0.0123f) * 0.8f);
+            writer->writeFromAudioSampleBuffer (cycles, 0, cycles.getNumSamples());
+        }
+        juce::String error;
+        t0 = cpuSeconds();
+        const auto table = createWavetableFromAudioFile (wav.getFile(), error);
+        const double importMs = (cpuSeconds() - t0) * 1000.0;
+
+        std::printf ("wavetables: factory bank %6.1f ms (%d tables), 256-frame import %6.1f ms (%d frames)\n",
+                     bankMs, (int) bank.size(), importMs, table != nullptr ? table->frameCount : 0);
+    }
+}
+
 void report (const char* name, const Figure& f)
 {
     std::printf ("%-48s %10.1fx real time   %8.1f ns per voice-sample\n", name, f.realTimeFactor, f.nsPerVoiceSample);
@@ -58,6 +89,7 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     std::printf ("quarn-bench: 48 kHz, 512-sample blocks, one thread\n");
+    reportWavetableBuilding();
 
     OstraProcessor p;
     report ("default patch, one note", renderFor (p, 48000.0, 512, 10.0, { 69 }));

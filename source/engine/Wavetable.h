@@ -8,8 +8,9 @@
 namespace ostra
 {
 // An immutable, band-limited wavetable: F frames of one 2048-sample cycle, each
-// stored at eleven mip levels. Level L holds harmonics 1 .. min(1024 >> L, 1023).
-// Once built a table never changes, so readers share it without a lock.
+// stored at eleven mip levels. Level L holds harmonics 1 .. min(1024 >> L, 1023)
+// and nothing else, so a voice picks the level whose top harmonic stays below its
+// Nyquist limit. Once built a table never changes, so readers share it without a lock.
 class Wavetable
 {
 public:
@@ -29,6 +30,7 @@ public:
     }
 
     // Interpolated lookup: level 0..10, position 0..1 across the frames, phase 0..1.
+    // Level and position are clamped to their ranges.
     float getSample (int level, float position, float phase) const noexcept;
 
     // Every frame of level 0 without its guard sample, frame after frame.
@@ -38,17 +40,28 @@ public:
 
 using WavetableBank = std::vector<std::shared_ptr<ostra::Wavetable>>;
 
+// spectra: one vector per frame, entry h the complex amplitude of harmonic h (entry 0
+// and entries past the vector's end are ignored).
 std::shared_ptr<ostra::Wavetable> makeWavetable (const std::vector<std::vector<std::complex<float>>>& spectra,
                                                  const juce::String& name, bool normaliseEachFrame);
+// amplitudes: one vector per frame, entry h the amplitude of harmonic h.
 std::shared_ptr<ostra::Wavetable> makeWavetableFromHarmonics (const std::vector<std::vector<float>>& amplitudes,
                                                               const juce::String& name, bool randomPhases,
                                                               juce::int64 seed);
+// frameCount x 2048 raw samples (missing ones read as 0); frames keep their relative levels.
 std::shared_ptr<ostra::Wavetable> makeWavetableFromFrames (const std::vector<float>& samples, int frameCount,
                                                            const juce::String& name);
+// A new table, or an empty pointer with a message for the user in error.
 std::shared_ptr<ostra::Wavetable> createWavetableFromAudioFile (const juce::File& file, juce::String& error);
 
+// The twelve built-in tables in bank order; getFactoryWavetables builds them once per process.
+WavetableBank buildFactoryWavetables();
 const WavetableBank& getFactoryWavetables();
+// The bank's entry at index, clamped into the bank.
 std::shared_ptr<ostra::Wavetable> getFactoryWavetable (int index);
 
+// The custom-table text form: 16-bit samples in JUCE's own base-64 form. Decoding is
+// the one place that checks such text, whoever hands it over; text that cannot be
+// decoded safely gives no samples.
 juce::String encodeCustomTableData (const std::vector<float>& samples);
 std::vector<float> decodeCustomTableData (const juce::String& text);

@@ -1,0 +1,263 @@
+#include "Wavetable.h"
+#include "WavetableBuilding.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace
+{
+using Table = std::shared_ptr<ostra::Wavetable>;
+
+constexpr int framesPerTable = 32;
+constexpr int harmonicSlots = 1024;
+
+// Waveform tables are drawn at 16,384 points per cycle, so the harmonics kept
+// (up to 1023) alias nothing audible before they are band-limited.
+constexpr int drawOrder = 14;
+constexpr int drawSize = 1 << drawOrder;
+
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+double frameTime (int f) noexcept { return (double) f / (double) (framesPerTable - 1); }
+double lerp (double a, double b, double k) noexcept { return a + (b - a) * k; }
+double tri (double x) noexcept { return x < 0.25 ? 4.0 * x : (x < 0.75 ? 2.0 - 4.0 * x : 4.0 * x - 4.0); }
+double saw (double x) noexcept { double i; return 2.0 * std::modf (x + 0.5, &i) - 1.0; }
+double sq (double x) noexcept { return x < 0.5 ? 1.0 : -1.0; }
+double smoothstep (double y) noexcept
+{
+    y = juce::jlimit (0.0, 1.0, y);
+    return 3.0 * y * y - 2.0 * y * y * y;
+}
+
+// sin (2 pi j / 16384) for every drawing point; sin (2 pi c x) is entry c j mod 16384.
+const std::vector<double>& sineOfPoints()
+{
+    static const std::vector<double> table = []
+    {
+        std::vector<double> s ((size_t) drawSize);
+        for (int j = 0; j < drawSize; ++j)
+            s[(size_t) j] = std::sin (twoPi * j / drawSize);
+        return s;
+    }();
+    return table;
+}
+
+double sinCycles (int cycles, int j) noexcept
+{
+    return sineOfPoints()[(size_t) ((cycles * j) & (drawSize - 1))];
+}
+
+// shape (frame, t, j, x): one sample of the cycle at point x = j / 16384 of frame f, t = f / 31.
+using Shape = std::function<double (int f, double t, int j, double x)>;
+
+Table drawnTable (const juce::String& name, const Shape& shape)
+{
+    std::vector<float> cycles ((size_t) framesPerTable * drawSize);
+    for (int f = 0; f < framesPerTable; ++f)
+    {
+        const double t = frameTime (f);
+        float* out = cycles.data() + (size_t) f * drawSize;
+        for (int j = 0; j < drawSize; ++j)
+            out[j] = (float) shape (f, t, j, (double) j / drawSize);
+    }
+    return makeWavetable (ostra::harmonicsOfCycles (cycles, drawOrder, framesPerTable), name, true);
+}
+
+using Amplitudes = std::function<void (double t, std::vector<float>& amplitude)>;
+
+Table harmonicTable (const juce::String& name, const Amplitudes& fill)
+{
+    std::vector<std::vector<float>> frames ((size_t) framesPerTable, std::vector<float> ((size_t) harmonicSlots));
+    for (int f = 0; f < framesPerTable; ++f)
+        fill (frameTime (f), frames[(size_t) f]);
+    return makeWavetableFromHarmonics (frames, name, false, 1);
+}
+
+Table sine()
+{
+    std::vector<std::vector<float>> one (1, std::vector<float> ((size_t) harmonicSlots));
+    one[0][1] = 1.0f;
+    return makeWavetableFromHarmonics (one, "Sine", false, 1);
+}
+
+// Sine, triangle, saw and square in turn.
+Table classic()
+{
+    return drawnTable ("Classic", [] (int, double t, int j, double x)
+    {
+        const double m = 3.0 * t;
+        if (m < 1.0)
+            return lerp (sinCycles (1, j), tri (x), m);
+        if (m < 2.0)
+            return lerp (tri (x), saw (x), m - 1.0);
+        return lerp (saw (x), sq (x), m - 2.0);
+    });
+}
+
+// Duty cycle from 50 % down to 2 %.
+Table pulse()
+{
+    return drawnTable ("Pulse", [] (int, double t, int, double x) { return x < 0.5 - 0.48 * t ? 1.0 : -1.0; });
+}
+
+// The harmonics up to about 1 + 40 t at 1 / sqrt (h), with a one-harmonic soft edge.
+Table harmonic()
+{
+    return harmonicTable ("Harmonic", [] (double t, std::vector<float>& a)
+    {
+        const double top = 1.0 + 40.0 * t;
+        for (int h = 1; h <= 63; ++h)
+            a[(size_t) h] = (float) (smoothstep (top - h + 1.0) / std::sqrt ((double) h));
+    });
+}
+
+// A 130 Hz voice through three formants that glide across five vowels.
+Table vowel()
+{
+    static constexpr double rows[5][3] = { { 730, 1090, 2440 }, { 530, 1840, 2480 }, { 270, 2290, 3010 },
+                                           { 570, 840, 2410 },  { 300, 870, 2240 } };
+    static constexpr double weights[3] = { 1.0, 0.55, 0.3 };
+    return harmonicTable ("Vowel", [] (double t, std::vector<float>& a)
+    {
+        const double y = 4.0 * t;
+        const int r = std::min ((int) y, 3);
+        const double k = y - r;
+        double formant[3], bandwidth[3];
+        for (int n = 0; n < 3; ++n)
+        {
+            formant[n] = lerp (rows[r][n], rows[r + 1][n], k);
+            bandwidth[n] = 0.06 * formant[n] + 60.0;
+        }
+        for (int h = 1; h <= 119; ++h)
+        {
+            const double q = 130.0 * h;
+            double sum = 0.0;
+            for (int n = 0; n < 3; ++n)
+            {
+                const double d = (q - formant[n]) / bandwidth[n];
+                sum += weights[n] / (1.0 + d * d);
+            }
+            a[(size_t) h] = (float) (sum / std::sqrt ((double) h));
+        }
+    });
+}
+
+// Phase modulation whose depth grows with t, the modulator ratio stepping 1, 2, 3.
+Table fmSweep()
+{
+    return drawnTable ("FM Sweep", [] (int, double t, int j, double x)
+    {
+        const int ratio = t < 0.5 ? 1 : (t < 0.8 ? 2 : 3);
+        return std::sin (twoPi * x + 12.0 * t * t * sinCycles (ratio, j));
+    });
+}
+
+// Eight drawbar registrations; drawbars 1..7 feed harmonics 1, 2, 3, 4, 5, 6 and 8.
+Table organ()
+{
+    static const char* const registrations[8] = { "8000000", "8800000", "8880000", "8008000",
+                                                  "8888000", "8080808", "8888888", "6000888" };
+    static constexpr int drawbarHarmonic[7] = { 1, 2, 3, 4, 5, 6, 8 };
+    return harmonicTable ("Organ", [] (double t, std::vector<float>& a)
+    {
+        const double y = 7.0 * t;
+        const int r = std::min ((int) y, 6);
+        const double k = y - r;
+        for (int bar = 0; bar < 7; ++bar)
+        {
+            const double level = lerp (registrations[r][bar] - '0', registrations[r + 1][bar] - '0', k) / 8.0;
+            a[(size_t) drawbarHarmonic[bar]] = level > 0.0 ? (float) std::pow (level, 1.5) : 0.0f;
+        }
+    });
+}
+
+// A bump over prime harmonics that moves from 11 up to 61 as t grows.
+Table metal()
+{
+    static constexpr int primes[16] = { 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61 };
+    return harmonicTable ("Metal", [] (double t, std::vector<float>& a)
+    {
+        a[1] = 1.0f;
+        a[2] = (float) (0.3 * (1.0 - t));
+        for (int k = 0; k < 16; ++k)
+        {
+            const double d = (k - (2.0 + 13.0 * t)) / 2.5;
+            a[(size_t) primes[k]] = (float) (0.9 * std::exp (-d * d) + 0.1 / (k + 1));
+        }
+    });
+}
+
+// A sine with some second harmonic through an offset tanh, its static offset removed.
+Table grit()
+{
+    return drawnTable ("Grit", [] (int, double t, int j, double)
+    {
+        const double e = 30.0 * t * t + 1.0;
+        return std::tanh ((sinCycles (1, j) + 0.35 * t * sinCycles (2, j) + 0.25 * t) * e) - std::tanh (0.25 * t * e);
+    });
+}
+
+// A saw that turns into a 64-step bit pattern, fully from frame 11 on.
+Table digital()
+{
+    return drawnTable ("Digital", [] (int f, double t, int, double x)
+    {
+        const int c = (int) (64.0 * x);
+        const int n = (int) (30.0f * ((float) f / (float) (framesPerTable - 1))); // single precision by design
+        const int bits = ((c >> 1) ^ (c * (n + 3)) ^ (5 * n + 5)) & 63;
+        return lerp (saw (x), bits / 31.5 - 1.0, std::min (3.0 * t, 1.0));
+    });
+}
+
+// Stepped triangle, square, 25 % and 12.5 % pulses.
+Table chip()
+{
+    return drawnTable ("Chip", [] (int, double t, int, double x)
+    {
+        const double m = 3.0 * t;
+        if (m < 0.5)
+            return std::round (7.5 * tri (x)) / 7.5;
+        if (m < 1.5)
+            return sq (x);
+        if (m < 2.5)
+            return x < 0.25 ? 1.0 : -1.0;
+        return x < 0.125 ? 1.0 : -1.0;
+    });
+}
+
+// Random amplitudes over a slope that flattens with t, at random phases.
+Table noise()
+{
+    std::vector<std::vector<float>> frames ((size_t) framesPerTable, std::vector<float> ((size_t) harmonicSlots));
+    ostra::Lcg48 random (77); // runs on through all frames
+    for (int f = 0; f < framesPerTable; ++f)
+    {
+        const double t = frameTime (f);
+        for (int h = 1; h < harmonicSlots; ++h)
+        {
+            const double u = random.next();
+            frames[(size_t) f][(size_t) h] = (float) ((u + 0.3) / std::pow ((double) h, 1.2 - t));
+        }
+    }
+    return makeWavetableFromHarmonics (frames, "Noise", true, 99);
+}
+} // namespace
+
+WavetableBank buildFactoryWavetables()
+{
+    return { sine(), classic(), pulse(), harmonic(), vowel(), fmSweep(),
+             organ(), metal(), grit(), digital(), chip(), noise() };
+}
+
+const WavetableBank& getFactoryWavetables()
+{
+    static const WavetableBank bank = buildFactoryWavetables();
+    return bank;
+}
+
+std::shared_ptr<ostra::Wavetable> getFactoryWavetable (int index)
+{
+    const auto& bank = getFactoryWavetables();
+    return bank[(size_t) juce::jlimit (0, (int) bank.size() - 1, index)];
+}

@@ -1,0 +1,167 @@
+#include "Wavetable.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <cmath>
+
+namespace
+{
+constexpr int frameSize = ostra::Wavetable::frameSize;
+
+// At most 1024 frames' worth of audio is read; longer files contribute their start.
+constexpr juce::int64 maxImportSamples = 2097152;
+// JUCE's WAV and AIFF readers stall on very wide files, and the channel count sizes
+// the read buffer: a wavetable source never needs more than this.
+constexpr int maxImportChannels = 64;
+constexpr int readChunk = 8192;
+
+// Bounded read of the first n samples, mixed to mono; non-finite samples count as 0.
+bool readMono (juce::AudioFormatReader& reader, int n, std::vector<float>& mono)
+{
+    const int channels = (int) reader.numChannels;
+    juce::AudioBuffer<float> chunk (channels, readChunk);
+    mono.assign ((size_t) n, 0.0f);
+    const float share = 1.0f / (float) channels;
+
+    for (int start = 0; start < n; start += readChunk)
+    {
+        const int count = std::min (readChunk, n - start);
+        chunk.clear();
+        if (! reader.read (chunk.getArrayOfWritePointers(), channels, start, count))
+            return false;
+
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* in = chunk.getReadPointer (c);
+            float* out = mono.data() + start;
+            for (int i = 0; i < count; ++i)
+                out[i] += std::isfinite (in[i]) ? in[i] * share : 0.0f;
+        }
+    }
+    return true;
+}
+
+// The framing rules: whole 2048-sample frames, 64 overlapping looped frames, or the
+// whole short file stretched over one frame.
+int cutFrames (const std::vector<float>& mono, std::vector<float>& frames)
+{
+    const int n = (int) mono.size();
+
+    if (n % frameSize == 0)
+    {
+        const int available = n / frameSize;
+        const int count = std::min (available, ostra::Wavetable::maxFrames);
+        frames.resize ((size_t) count * frameSize);
+        for (int j = 0; j < count; ++j)
+        {
+            // More frames than fit are picked evenly from the first to the last.
+            const juce::int64 source = available > count ? (juce::int64) (available - 1) * j / (count - 1) : j;
+            std::copy_n (mono.data() + source * frameSize, frameSize, frames.data() + (size_t) j * frameSize);
+        }
+        return count;
+    }
+
+    if (n > 2 * frameSize)
+    {
+        constexpr int count = 64;
+        constexpr int fade = 128;
+        frames.assign ((size_t) count * frameSize, 0.0f);
+        for (int j = 0; j < count; ++j)
+        {
+            const int h = (int) ((double) j / (count - 1) * (n - (frameSize + 1)));
+            float* out = frames.data() + (size_t) j * frameSize;
+            std::copy_n (mono.data() + h, std::min (n - h, frameSize), out);
+
+            // The frame's end runs into the audio just before its start, so it loops.
+            for (int i = 0; i < fade; ++i)
+            {
+                const int before = h - fade + i;
+                if (before < 0)
+                    continue;
+                const float v = (float) i / (float) fade;
+                float& s = out[frameSize - fade + i];
+                s = (1.0f - v) * s + v * mono[(size_t) before];
+            }
+        }
+        return count;
+    }
+
+    frames.resize ((size_t) frameSize);
+    for (int i = 0; i < frameSize; ++i)
+    {
+        const double q = (double) i * n / frameSize;
+        const int k = (int) q;
+        const float a = mono[(size_t) (k % n)], b = mono[(size_t) ((k + 1) % n)];
+        frames[(size_t) i] = (float) (a + (b - a) * (q - k));
+    }
+    return 1;
+}
+} // namespace
+
+std::shared_ptr<ostra::Wavetable> createWavetableFromAudioFile (const juce::File& file, juce::String& error)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr || reader->numChannels < 1)
+    {
+        error = "Couldn't read that file. Use a WAV, AIFF or FLAC.";
+        return {};
+    }
+    if (reader->numChannels > (unsigned int) maxImportChannels)
+    {
+        error = "That file has too many channels. Use one with at most 64.";
+        return {};
+    }
+    if (reader->lengthInSamples <= 15)
+    {
+        error = "That file is too short.";
+        return {};
+    }
+
+    std::vector<float> mono;
+    if (! readMono (*reader, (int) std::min (reader->lengthInSamples, maxImportSamples), mono))
+    {
+        error = "Couldn't read that file. Use a WAV, AIFF or FLAC.";
+        return {};
+    }
+
+    // The table is normalised anyway; bringing very loud input (float files may hold
+    // values near the float limit) to a peak of 1 first keeps the arithmetic finite.
+    float inputPeak = 0.0f;
+    for (auto& s : mono)
+    {
+        if (! std::isfinite (s))
+            s = 0.0f;
+        inputPeak = std::max (inputPeak, std::abs (s));
+    }
+    if (inputPeak > 1.0f)
+        for (auto& s : mono)
+            s /= inputPeak;
+
+    std::vector<float> frames;
+    const int count = cutFrames (mono, frames);
+
+    float peak = 0.0f;
+    for (int f = 0; f < count; ++f)
+    {
+        float* d = frames.data() + (size_t) f * frameSize;
+        double sum = 0.0;
+        for (int i = 0; i < frameSize; ++i)
+            sum += d[i];
+        const double mean = sum / frameSize;
+        for (int i = 0; i < frameSize; ++i)
+        {
+            d[i] = (float) (d[i] - mean);
+            peak = std::max (peak, std::abs (d[i]));
+        }
+    }
+
+    if (peak < 0.000001f)
+    {
+        error = "That file is silent.";
+        return {};
+    }
+
+    return makeWavetableFromFrames (frames, count, file.getFileNameWithoutExtension());
+}
