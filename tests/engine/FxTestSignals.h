@@ -115,3 +115,45 @@ inline float peakToPeak (const std::vector<float>& x)
     return *hi - *lo;
 }
 } // namespace fxtest
+
+namespace fxtest
+{
+// Centre of mass of |x| between two indices: the arrival time of a smeared click.
+inline double centroid (const std::vector<float>& x, int from, int to)
+{
+    double weighted = 0.0, total = 0.0;
+    for (int i = std::max (from, 0); i < std::min (to, (int) x.size()); ++i)
+    {
+        weighted += (double) i * std::abs (x[(size_t) i]);
+        total += std::abs (x[(size_t) i]);
+    }
+    return total > 0.0 ? weighted / total : -1.0;
+}
+
+// Period, in steps of the track, of a slowly repeating feature track: the lag of
+// the strongest autocorrelation between lo and hi steps.
+inline int repetitionPeriod (std::vector<double> track, int lo, int hi)
+{
+    double mean = 0.0;
+    for (double v : track)
+        mean += v;
+    mean /= (double) track.size();
+    for (double& v : track)
+        v -= mean;
+    int best = lo;
+    double bestScore = -1.0e300;
+    for (int lag = lo; lag <= hi; ++lag)
+    {
+        double score = 0.0;
+        for (size_t i = (size_t) lag; i < track.size(); ++i)
+            score += track[i] * track[i - (size_t) lag];
+        score /= (double) (track.size() - (size_t) lag);
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+} // namespace fxtest
