@@ -19,6 +19,9 @@ void FxRack::Impl::processCrusher (float* left, float* right, int numSamples, co
         s.mix.jump (fx.crushMix);
     }
 
+    // Hold length and step count change only while their smoothers move.
+    float lastRate = -1.0f, hold = 1.0f, lastBits = -1.0f, steps = 1.0f;
+
     float* channels[2] = { left, right };
     for (int i = 0; i < numSamples; ++i)
     {
@@ -27,7 +30,11 @@ void FxRack::Impl::processCrusher (float* left, float* right, int numSamples, co
         const float rate = s.rate.next (rateTarget);
         const float mix = s.mix.next (fx.crushMix);
 
-        const float hold = std::pow (60.0f, rate);
+        if (rate != lastRate)
+        {
+            hold = std::pow (60.0f, rate);
+            lastRate = rate;
+        }
         s.counter += 1.0f;
         if (hold <= s.counter)
         {
@@ -41,7 +48,11 @@ void FxRack::Impl::processCrusher (float* left, float* right, int numSamples, co
             s.held[1] = right[i];
         }
 
-        const float steps = std::exp2 (bits) * 0.5f;
+        if (bits != lastBits)
+        {
+            steps = std::exp2 (bits) * 0.5f;
+            lastBits = bits;
+        }
         for (int c = 0; c < 2; ++c)
         {
             const float x = channels[c][i];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,10 +28,27 @@ public:
     // Catmull-Rom between the samples around d (at least 1) positions before the
     // most recent one. Positions are worked out in double: a line of several seconds
     // at a high rate has indices near 2^20, where a float keeps no fraction.
-    float readCubic (double d) const noexcept;
+    float readCubic (double d) const noexcept
+    {
+        const double p = (double) writePos - 1.0 - (d > 1.0 ? d : 1.0);
+        const double base = std::floor (p);
+        const auto i = (int64_t) base;
+        const auto t = (float) (p - base);
+        const float y0 = at (i - 1), y1 = at (i), y2 = at (i + 1), y3 = at (i + 2);
+        return ((((y1 - y2) * 1.5f + (y3 - y0) * 0.5f) * t + (y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3)) * t
+                + (y2 - y0) * 0.5f) * t
+               + y1;
+    }
 
     // Linear interpolation d positions before the most recent sample.
-    float readLinear (double d) const noexcept;
+    float readLinear (double d) const noexcept
+    {
+        const double p = (double) writePos - 1.0 - d;
+        const double base = std::floor (p);
+        const auto i = (int64_t) base;
+        const float y = at (i);
+        return y + (at (i + 1) - y) * (float) (p - base);
+    }
 
     int size() const noexcept { return (int) buffer.size(); }
 

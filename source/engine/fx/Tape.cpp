@@ -52,6 +52,9 @@ void FxRack::Impl::processTape (float* left, float* right, int numSamples, const
     for (int k = 0; k < 4; ++k)
         lfoIncrement[k] = tapeLfoHz[k] / rate;
 
+    // Age filters and drive follow the smoothed age; worked out only when it moves.
+    float lastAge = -1.0f, lowpassCoefficient = 0.0f, highpassCoefficient = 0.0f, drive = 1.0f;
+
     float* channels[2] = { left, right };
     for (int i = 0; i < numSamples; ++i)
     {
@@ -100,9 +103,13 @@ void FxRack::Impl::processTape (float* left, float* right, int numSamples, const
         }
         s.dropoutGain += (s.dropoutTarget - s.dropoutGain) * dropoutStep;
 
-        const float lowpassCoefficient = onePoleCoefficient (rate, 18000.0 * std::pow (0.19444444, (double) age));
-        const float highpassCoefficient = onePoleCoefficient (rate, 20.0 + 60.0 * age);
-        const float drive = 1.0f + 1.5f * age;
+        if (age != lastAge)
+        {
+            lowpassCoefficient = onePoleCoefficient (rate, 18000.0 * std::pow (0.19444444, (double) age));
+            highpassCoefficient = onePoleCoefficient (rate, 20.0 + 60.0 * age);
+            drive = 1.0f + 1.5f * age;
+            lastAge = age;
+        }
 
         for (int c = 0; c < 2; ++c)
         {
