@@ -107,7 +107,7 @@ void FxRack::Impl::resetSmoothers()
     chorus.depth.reset (r, 0.03, 0.5f);
     chorus.feedback.reset (r, 0.03, 0.5f);
     chorus.mix.reset (r, 0.03, 0.5f);
-    delay.time.reset (r, 0.12, 0.0f);
+    delay.time.reset (r, 0.12, 0.0);
     delay.feedback.reset (r, 0.03, 0.4f);
     delay.mix.reset (r, 0.03, 0.25f);
     delay.lowpassCoefficient.reset (r, 0.03, 0.5f);

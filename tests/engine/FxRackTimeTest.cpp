@@ -38,19 +38,25 @@ TEST (FxDelay, SyncedTimeFollowsTheTempoWithTheFloorAtTwentyBpm)
     {
         double tempo;
         int division;
-        double expectedSamples; // at 44.1 kHz
+        double sampleRate;
+        double expectedSamples;
     };
-    const double rate44 = 44100.0;
-    for (const Case& c : { Case { 120.0, 7, 16537.5 }, Case { 10.0, 7, 99225.0 }, Case { 60.0, 11, 176400.0 } })
+    const Case cases[] = {
+        { 120.0, 7, 44100.0, 16537.5 },   // "1/8 D"
+        { 10.0, 7, 44100.0, 99225.0 },    // taken as 20 BPM
+        { 60.0, 11, 44100.0, 176400.0 },  // "1 bar", the longest time
+        { 61.0, 11, 192000.0, 755409.836 }, // a long line keeps its fraction
+    };
+    for (const Case& c : cases)
     {
         FxSettings fx = delayStage (false, 0.0f, 0.5f);
         fx.tempo = c.tempo;
         fx.delayDivision = c.division;
         const int at = 2000;
         const Stereo in = click ((int) c.expectedSamples + 4000, at);
-        const Stereo out = renderRack (in, fx, rate44);
+        const Stereo out = renderRack (in, fx, c.sampleRate);
         const int echo = at + (int) c.expectedSamples;
-        EXPECT_NEAR (centroid (out.left, echo - 20, echo + 20) - at, c.expectedSamples, 0.02) << c.tempo << " BPM";
+        EXPECT_NEAR (centroid (out.left, echo - 20, echo + 20) - at, c.expectedSamples, 0.005) << c.tempo << " BPM";
     }
 }
 

@@ -118,16 +118,17 @@ inline float peakToPeak (const std::vector<float>& x)
 
 namespace fxtest
 {
-// Centre of mass of |x| between two indices: the arrival time of a smeared click.
+// Centre of mass of x between two indices: the arrival time of a positive click,
+// smeared by interpolation or filtering (signed, so overshoots count as they should).
 inline double centroid (const std::vector<float>& x, int from, int to)
 {
     double weighted = 0.0, total = 0.0;
     for (int i = std::max (from, 0); i < std::min (to, (int) x.size()); ++i)
     {
-        weighted += (double) i * std::abs (x[(size_t) i]);
-        total += std::abs (x[(size_t) i]);
+        weighted += (double) i * x[(size_t) i];
+        total += x[(size_t) i];
     }
-    return total > 0.0 ? weighted / total : -1.0;
+    return total != 0.0 ? weighted / total : -1.0;
 }
 
 // Period, in steps of the track, of a slowly repeating feature track: the lag of

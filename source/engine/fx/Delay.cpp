@@ -30,7 +30,7 @@ void FxRack::Impl::processDelay (float* left, float* right, int numSamples, cons
     auto& s = delay;
     const double seconds = fx.delaySync ? delayDivisionBeats (fx.delayDivision) * 60.0 / std::max (fx.tempo, 20.0)
                                         : std::clamp ((double) fx.delayTime, 1.0, 4000.0) * 0.001;
-    const auto timeTarget = (float) std::clamp (sampleRate * seconds, 2.0, 4.0 * sampleRate);
+    const double timeTarget = std::clamp (sampleRate * seconds, 2.0, 4.0 * sampleRate);
     const float feedbackTarget = std::clamp (fx.delayFeedback, 0.0f, 1.0f);
 
     const double tone = std::clamp ((double) fx.delayTone, 0.0, 1.0);
@@ -55,7 +55,7 @@ void FxRack::Impl::processDelay (float* left, float* right, int numSamples, cons
     for (int i = 0; i < numSamples; ++i)
     {
         const float level = s.fade.advance (fx.delayOn);
-        const float time = s.time.next (timeTarget);
+        const double time = s.time.next (timeTarget);
         const float g = 0.95f * s.feedback.next (feedbackTarget);
         const float mix = s.mix.next (fx.delayMix);
         const float cl = s.lowpassCoefficient.next (lowTarget);
@@ -63,7 +63,7 @@ void FxRack::Impl::processDelay (float* left, float* right, int numSamples, cons
 
         // Read before this sample's write: one position less, so the echo arrives
         // exactly `time` samples after its source and stays on the tempo grid.
-        const double reach = std::max ((double) time - 1.0, 1.0);
+        const double reach = std::max (time - 1.0, 1.0);
         const float tapL = s.lines[0].readCubic (reach);
         const float tapR = s.lines[1].readCubic (reach);
 

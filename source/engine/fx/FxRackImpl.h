@@ -77,8 +77,8 @@ public:
     struct Delay
     {
         StageFade fade;
-        ParamSmoother time { 0.0f }, feedback { 0.4f }, mix { 0.25f }, lowpassCoefficient { 0.5f },
-            highpassCoefficient { 0.01f };
+        PreciseParamSmoother time { 0.0 }; // samples
+        ParamSmoother feedback { 0.4f }, mix { 0.25f }, lowpassCoefficient { 0.5f }, highpassCoefficient { 0.01f };
         DelayLine lines[2];
         float lowpass[2] {};
         float highpass[2] {};
