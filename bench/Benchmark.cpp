@@ -71,6 +71,7 @@ Figure rackFor (double rate, int block, double seconds)
     }
     Figure f;
     f.realTimeFactor = blocks * (double) block / rate / juce::jmax (1.0e-9, cpu);
+    f.nsPerVoiceSample = cpu * 1.0e9 / (blocks * (double) block); // the rack counts as one voice
     return f;
 }
 
