@@ -1,5 +1,6 @@
 // quarn-bench: renders representative patches through the real processor, single
 // threaded, and prints the real-time factor (seconds of audio per second of CPU).
+#include "engine/FxRack.h"
 #include "processor/OstraProcessor.h"
 #include "engine/Wavetable.h"
 
@@ -79,6 +80,32 @@ void reportWavetableBuilding()
     }
 }
 
+// The effects rack alone, every stage on, over a noisy stereo signal.
+Figure rackFor (double rate, int block, double seconds)
+{
+    ostra::FxRack rack;
+    rack.prepare (rate, block);
+    FxSettings fx;
+    fx.crushOn = fx.phaserOn = fx.chorusOn = fx.delayOn = fx.reverbOn = fx.tapeOn = fx.compOn = true;
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::Random random (1);
+    const int blocks = (int) (seconds * rate / block);
+    double cpu = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (c, i, 0.3f * (random.nextFloat() - 0.5f));
+        const double t0 = cpuSeconds();
+        rack.process (buffer, fx);
+        cpu += cpuSeconds() - t0;
+    }
+    Figure f;
+    f.realTimeFactor = blocks * (double) block / rate / juce::jmax (1.0e-9, cpu);
+    f.nsPerVoiceSample = cpu * 1.0e9 / (blocks * (double) block); // the rack counts as one voice
+    return f;
+}
+
 void report (const char* name, const Figure& f)
 {
     std::printf ("%-48s %10.1fx real time   %8.1f ns per voice-sample\n", name, f.realTimeFactor, f.nsPerVoiceSample);
@@ -93,5 +120,6 @@ int main()
 
     OstraProcessor p;
     report ("default patch, one note", renderFor (p, 48000.0, 512, 10.0, { 69 }));
+    report ("effects rack alone, every stage on", rackFor (48000.0, 512, 10.0));
     return 0;
 }

@@ -1,0 +1,122 @@
+#include "FxRackImpl.h"
+
+#include "FxMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostra
+{
+namespace
+{
+enum ChorusMode
+{
+    chorusOne = 0,
+    chorusTwo = 1,
+    wide = 2,
+    flanger = 3
+};
+
+// Triangle in -1..1 of a phase, any real phase.
+float triangle (double phase) noexcept
+{
+    const auto f = (float) (phase - std::floor (phase));
+    return f < 0.5f ? 4.0f * f - 1.0f : 3.0f - 4.0f * f;
+}
+
+// Delay in milliseconds of tap j on channel c.
+float tapDelayMs (int mode, float depth, double phase, int c, int j) noexcept
+{
+    switch (mode)
+    {
+        case chorusOne: return 4.0f + 3.6f * depth * triangle (phase + 0.5 * c);
+        case chorusTwo: return 4.0f + 4.14f * depth * triangle (phase + 0.5 * c);
+        case wide: return 12.0f + 1.3f * (float) j + 5.0f * depth * (float) std::sin (twoPi * (j / 3.0 + phase + c / 6.0));
+        default:
+            return 0.3f + 5.7f * std::max (depth, 0.02f) * (0.5f + 0.5f * (float) std::sin (twoPi * (phase + 0.25 * c)));
+    }
+}
+} // namespace
+
+void FxRack::Impl::resetChorus()
+{
+    for (auto& line : chorus.lines)
+        line.clear();
+    for (int c = 0; c < 2; ++c)
+    {
+        chorus.tone[c] = 0.0f;
+        chorus.flangerFeedback[c] = 0.0f;
+        std::fill (std::begin (chorus.tapDelay[c]), std::end (chorus.tapDelay[c]), -1.0f);
+    }
+}
+
+// Chorus I and II (one triangle-swept tap, toned down), Wide (three sine taps) and
+// Flanger (one short tap with feedback).
+void FxRack::Impl::processChorus (float* left, float* right, int numSamples, const FxSettings& fx)
+{
+    auto& s = chorus;
+    const int mode = std::clamp ((int) fx.chorusMode, 0, 3);
+    const float depthTarget = std::clamp (fx.chorusDepth, 0.0f, 1.0f);
+    const float feedbackTarget = std::clamp (fx.chorusFeedback, 0.0f, 1.0f);
+    if (s.fade.level <= 0.0f)
+    {
+        s.depth.jump (depthTarget);
+        s.feedback.jump (feedbackTarget);
+        s.mix.jump (fx.chorusMix);
+    }
+
+    const double increment = std::clamp ((double) fx.chorusRate, 0.0, 20.0) * (mode == chorusTwo ? 1.6 : 1.0) / sampleRate;
+    const double toneCorner = std::min (mode == chorusTwo ? 8000.0 : 9000.0, 0.45 * sampleRate);
+    const auto toneCoefficient = (float) (1.0 - std::exp (-twoPi * toneCorner / sampleRate));
+    const auto delaySmoothing = (float) (1.0 - std::exp (-1.0 / (0.02 * sampleRate)));
+    const auto samplesPerMs = (float) (sampleRate * 0.001);
+    const int taps = mode == wide ? 3 : 1;
+
+    float* channels[2] = { left, right };
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float level = s.fade.advance (fx.chorusOn);
+        const float depth = s.depth.next (depthTarget);
+        const float feedback = s.feedback.next (feedbackTarget);
+        const float mix = s.mix.next (fx.chorusMix);
+
+        s.lfoPhase += increment;
+        if (s.lfoPhase >= 1.0)
+            s.lfoPhase -= 1.0;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const float x = channels[c][i];
+            float sum = 0.0f;
+            for (int j = 0; j < taps; ++j)
+            {
+                const float target = std::max (tapDelayMs (mode, depth, s.lfoPhase, c, j), 0.3f) * samplesPerMs;
+                float& smoothed = s.tapDelay[c][j];
+                smoothed = smoothed < 0.0f ? target : smoothed + (target - smoothed) * delaySmoothing;
+                sum += s.lines[c].readCubic (smoothed);
+            }
+
+            float w = sum;
+            float lineInput = x;
+            if (mode == wide)
+            {
+                w = sum * 0.41666666f;
+            }
+            else if (mode == flanger)
+            {
+                lineInput = std::tanh (0.9f * feedback * s.flangerFeedback[c] + x);
+                s.flangerFeedback[c] = sum;
+            }
+            else
+            {
+                s.tone[c] += (sum - s.tone[c]) * toneCoefficient;
+                w = s.tone[c];
+            }
+            s.lines[c].push (lineInput);
+
+            const float mixed = (1.0f - mix) * x + mix * w;
+            channels[c][i] = x + level * (mixed - x);
+        }
+    }
+}
+} // namespace ostra
