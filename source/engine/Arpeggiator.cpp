@@ -77,7 +77,7 @@ void Arpeggiator::prepare (double newSampleRate)
     running = false;
     std::fill (std::begin (keyDown), std::end (keyDown), false);
     wasOn = false;
-    clock = 0.0;
+    setClock (0.0, 0);
     lastStepTime = noStep;
     hostWasPlaying = false;
     hostBeatAtBlockEnd = 0.0;
@@ -105,7 +105,9 @@ void Arpeggiator::process (juce::MidiBuffer& midi, int numSamples, const ArpSett
     // The host stopped: the own clock takes over where the host's position left off,
     // so the next step comes one step later rather than when the old clock catches up.
     if (! hostPlaying && hostWasPlaying)
-        clock = hostBeatAtBlockEnd;
+        setClock (hostBeatAtBlockEnd, 0);
+    else if (samplesPerBeat != clockSamplesPerBeat)
+        setClock (clockBeat(), 0);
 
     if (newSettings.on)
         processOn (midi);
@@ -185,7 +187,7 @@ void Arpeggiator::processOn (const juce::MidiBuffer& midi)
 
         if (heldCount > 0 && ! hostPlaying)
         {
-            clock = 0.0;
+            setClock (0.0, 0);
             running = true;
             lastStepTime = noStep;
         }
@@ -198,7 +200,7 @@ void Arpeggiator::processOn (const juce::MidiBuffer& midi)
 
     // A position before the last step (the host jumped back, or the own clock took
     // over behind it) lets the steps from there on play again.
-    if (lastStepTime - 1.0e-6 > (hostPlaying ? hostBeat : clock))
+    if (lastStepTime - 1.0e-6 > (hostPlaying ? hostBeat : clockBeat()))
         lastStepTime = noStep;
 
     auto event = midi.cbegin();
@@ -236,7 +238,7 @@ void Arpeggiator::processOn (const juce::MidiBuffer& midi)
         pendingOffs[i].sample -= blockSamples;
 
     if (! hostPlaying)
-        clock += blockSamples / samplesPerBeat;
+        clockSamples += blockSamples;
 
     if (heldCount == 0 && pendingCount == 0)
         currentStep.store (-1);
@@ -283,7 +285,7 @@ void Arpeggiator::noteOn (int key, float velocity, int sample)
 
     if (! hostPlaying)
     {
-        clock = -sample / samplesPerBeat; // the note's sample becomes beat 0
+        setClock (0.0, -sample); // the note's sample becomes beat 0
         lastStepTime = noStep;
         return;
     }
@@ -485,7 +487,20 @@ int64_t Arpeggiator::firstStepFrom (double beat) const noexcept
 
 double Arpeggiator::beatAt (int sample) const noexcept
 {
-    return (hostPlaying ? hostBeat : clock) + sample / samplesPerBeat;
+    return hostPlaying ? hostBeat + sample / samplesPerBeat
+                       : clock + (double) (clockSamples + sample) / samplesPerBeat;
+}
+
+double Arpeggiator::clockBeat() const noexcept
+{
+    return clock + (double) clockSamples / clockSamplesPerBeat;
+}
+
+void Arpeggiator::setClock (double beat, int64_t samples) noexcept
+{
+    clock = beat;
+    clockSamples = samples;
+    clockSamplesPerBeat = samplesPerBeat;
 }
 
 int Arpeggiator::earliestPendingOff() const noexcept

@@ -57,6 +57,8 @@ private:
     double stepTime (int64_t step) const noexcept;
     int64_t firstStepFrom (double beat) const noexcept;
     double beatAt (int sample) const noexcept;
+    double clockBeat() const noexcept;
+    void setClock (double beat, int64_t samples) noexcept;
     int earliestPendingOff() const noexcept;
     void removePendingOff (int index) noexcept;
     void addHeldNote (int key, float velocity) noexcept;
@@ -74,7 +76,13 @@ private:
     int64_t stepCounter = 0;
     bool running = false;
     bool wasOn = false;
-    double clock = 0.0;          // own beat clock (quarter notes) while the host is stopped
+    // Own beat clock (quarter notes) while the host is stopped: clock + clockSamples / b.
+    // Whole samples are counted apart from the beat base, so the clock reads the same at
+    // a given sample however the host cuts the blocks; they fold into the base when the
+    // tempo changes.
+    double clock = 0.0;
+    int64_t clockSamples = 0;
+    double clockSamplesPerBeat = 22050.0;
     double lastStepTime = noStep; // beat time of the last step played
     uint64_t randomState = 1234;  // 48-bit generator of the Random mode
 
