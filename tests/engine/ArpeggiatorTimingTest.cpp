@@ -130,44 +130,41 @@ TEST (ArpeggiatorTiming, LockedToAPlayingHostStepsFollowItsBeatPosition)
     }
 }
 
-TEST (ArpeggiatorTiming, AHostJumpingBackPlaysTheStepsAgain)
+TEST (ArpeggiatorTiming, AfterAJumpBackOrAStopTheGridRunsOnWithoutAGap)
 {
-    // Plays from beat 8; at sample 11,264 the host jumps back to beat 4.
-    constexpr int64_t jump = 11264;
-    const double samplesPerBeat = 22050.0;
-
-    for (const int blockSize : { 1, 64, 512 })
+    constexpr double samplesPerBeat = 22050.0;
+    constexpr int64_t change = 11264; // a block boundary at every block size tried
+    struct Case
     {
-        SCOPED_TRACE (blockSize);
-        Script script;
-        script.input = { on (0, 60) };
-        script.length = 25000;
-        script.blockSize = blockSize;
-        script.transport = [=] (int64_t start) {
-            return Transport { true, start < jump ? 8.0 + start / samplesPerBeat : 4.0 + (start - jump) / samplesPerBeat };
-        };
-        EXPECT_EQ (stepTimes (run (script)), (std::vector<int64_t> { 0, 5512, 11025, jump, jump + 5512, jump + 11025 }));
-    }
-}
+        const char* name;
+        std::function<Transport (int64_t)> transport;
+        std::vector<int64_t> steps;
+    };
+    const Case cases[] = {
+        { "the host jumps back from beat 8.5 to beat 4: the steps there play again",
+          [] (int64_t start) {
+              return Transport { true, start < change ? 8.0 + start / samplesPerBeat : 4.0 + (start - change) / samplesPerBeat };
+          },
+          { 0, 5512, 11025, change, change + 5512, change + 11025, change + 16537, change + 22050 } },
+        { "the host stops deep into a song (bar 65): the next step comes one step later",
+          [] (int64_t start) {
+              return Transport { start < 2 * change, 256.0 + std::min (start, 2 * change) / samplesPerBeat };
+          },
+          { 0, 5512, 11025, 16537, 22050, 27562, 33075 } },
+    };
 
-TEST (ArpeggiatorTiming, AfterTheHostStopsTheNextStepComesOneStepLater)
-{
-    // Deep into a song (bar 65), the host stops at sample 22,528 with a chord held.
-    constexpr int64_t stop = 22528;
-    const double samplesPerBeat = 22050.0;
-
-    for (const int blockSize : { 1, 64, 512 })
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (blockSize);
-        Script script;
-        script.input = { on (0, 60), on (0, 64) };
-        script.length = 40000;
-        script.blockSize = blockSize;
-        script.transport = [=] (int64_t start) {
-            const double ppq = 256.0 + std::min (start, stop) / samplesPerBeat;
-            return Transport { start < stop, ppq };
-        };
-        EXPECT_EQ (stepTimes (run (script)), (std::vector<int64_t> { 0, 5512, 11025, 16537, 22050, 27562, 33075, 38587 }));
+        for (const int blockSize : { 1, 64, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", block " << blockSize);
+            Script script;
+            script.input = { on (0, 60), on (0, 64) };
+            script.length = 35000;
+            script.blockSize = blockSize;
+            script.transport = c.transport;
+            EXPECT_EQ (stepTimes (run (script)), c.steps);
+        }
     }
 }
 
