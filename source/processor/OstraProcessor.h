@@ -49,6 +49,12 @@ public:
     juce::String getPresetName() const;
     void setPresetName (const juce::String& name);
 
+    // User presets and packs (message thread)
+    bool savePresetFile (const juce::String& name);
+    bool loadPresetFile (const juce::File& file);
+    bool loadPackPreset (int pack, int preset);
+    juce::String getBankName() const;
+
     static constexpr int numLfoPoints = LfoSettings::numPoints;
     static constexpr int numArpSteps = ArpSettings::numSteps;
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Where user presets and packs live: folders under the user's Documents.
+namespace presetfolders
+{
+// The Documents folder: the system's answer when it is usable, else the home folder's
+// "Documents"; an empty File when neither can be found, so that callers fail instead
+// of writing at the root of the file system.
+juce::File documents();
+
+// The choice documents() makes, given the system's Documents and home folders.
+juce::File chooseDocuments (const juce::File& systemDocuments, const juce::File& home);
+
+// A folder below documents(), e.g. "Quarn/Presets"; empty when documents() is.
+juce::File documentsChild (const juce::String& relativePath);
+
+// Redirects documents() for the whole process (tests point it at a temporary
+// folder); an empty File restores the system's folder. Message thread only.
+void setDocumentsOverride (const juce::File& folder);
+
+// The files directly inside folder whose extension is one of extensions, compared
+// ignoring case (JUCE's wildcards are case-sensitive on Linux). Empty when the
+// folder is missing.
+juce::Array<juce::File> filesWithExtension (const juce::File& folder, const juce::StringArray& extensions);
+
+// Sorts files by full path ignoring case: the order of every preset and pack list.
+void sortByPathIgnoringCase (juce::Array<juce::File>& files);
+} // namespace presetfolders

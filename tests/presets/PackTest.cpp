@@ -1,0 +1,359 @@
+#include "PresetTestFolder.h"
+#include "presets/PackStore.h"
+#include "presets/UserPresets.h"
+#include "processor/OstraProcessor.h"
+
+namespace
+{
+juce::String state (float drift)
+{
+    return "<OSTRA><PARAM id=\"drift\" value=\"" + juce::String (drift) + "\"/></OSTRA>";
+}
+
+// A pack document: presets given as name:category pairs (category optional), each
+// holding a state whose drift is 0.1 times its position plus 0.1.
+juce::String packText (const juce::String& rootAttributes, const juce::StringArray& presets,
+                       const juce::String& extra = {})
+{
+    juce::String text = "<OSTRAPACK " + rootAttributes + ">" + extra;
+    for (int i = 0; i < presets.size(); ++i)
+    {
+        const auto name = presets[i].upToFirstOccurrenceOf (":", false, false);
+        const auto category = presets[i].fromFirstOccurrenceOf (":", false, false);
+        text << "<PRESET name=\"" << name << "\"" << (category.isNotEmpty() ? " category=\"" + category + "\"" : juce::String())
+             << ">" << state (0.1f * (float) (i + 1)) << "</PRESET>";
+    }
+    return text + "</OSTRAPACK>";
+}
+
+juce::String named (const juce::String& name)
+{
+    return "name=\"" + name + "\"";
+}
+
+juce::StringArray names (const PackStore& store)
+{
+    juce::StringArray result;
+    for (const auto& pack : store)
+        result.add (pack.name);
+    return result;
+}
+
+float drift (OstraProcessor& p)
+{
+    return p.parameters.getRawParameterValue ("drift")->load();
+}
+} // namespace
+
+class Packs : public PresetFolderTest
+{
+protected:
+    juce::File downloads() const { return root.getChildFile ("Downloads"); }
+    juce::File legacy() const { return root.getChildFile ("Ostra/Packs"); }
+};
+
+TEST_F (Packs, ReadingGivesEachFaultItsMessageAndLeavesTheInfoAlone)
+{
+    const auto folder = downloads();
+    juce::String many;
+    for (int i = 0; i < maxPackPresets + 1; ++i)
+        many << "<PRESET name=\"p" << i << "\"><OSTRA/></PRESET>";
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        juce::String message; // empty: reads
+    };
+    const juce::String notAPack = "That isn't a Quarn preset pack.";
+    std::vector<Case> cases = {
+        { "empty path", {}, "That file doesn't exist." },
+        { "a folder", folder, "That file doesn't exist." },
+        { "nothing there", folder.getChildFile ("gone.quarnpack"), "That file doesn't exist." },
+        { "no presets", write (folder.getChildFile ("empty.quarnpack"), "<OSTRAPACK name=\"E\"><CATEGORY name=\"x\"/></OSTRAPACK>"),
+          "That pack has no presets in it." },
+        { "too many presets", write (folder.getChildFile ("many.quarnpack"), "<OSTRAPACK>" + many + "</OSTRAPACK>"),
+          "That pack has more than 999 presets in it; a pack can hold at most 999." },
+        { "root in lower case", write (folder.getChildFile ("lower.quarnpack"), "<ostrapack><preset name=\"a\"><OSTRA/></preset></ostrapack>"), {} },
+        { "exactly 999 presets",
+          write (folder.getChildFile ("full.quarnpack"), "<OSTRAPACK>" + many.substring (0, many.lastIndexOf ("<PRESET")) + "</OSTRAPACK>"), {} },
+    };
+    for (const auto& h : writeHostileFiles (folder, ".quarnpack", "<OSTRA><PRESET name=\"a\"/></OSTRA>"))
+        cases.push_back ({ h.what, h.file, notAPack });
+
+    for (const auto& c : cases)
+    {
+        PackInfo info;
+        info.name = "untouched";
+        juce::String error;
+        EXPECT_EQ (readPack (c.file, info, &error), c.message.isEmpty()) << c.what;
+        EXPECT_EQ (error, c.message) << c.what;
+        if (c.message.isNotEmpty())
+        {
+            EXPECT_EQ (info.name, "untouched") << c.what;
+        }
+    }
+    EXPECT_FALSE (readPack (folder.getChildFile ("gone.quarnpack"), *std::make_unique<PackInfo>(), nullptr));
+}
+
+TEST_F (Packs, ReadingTakesNamesAndCategoriesInDocumentOrder)
+{
+    PackInfo info;
+    const auto file = write (downloads().getChildFile ("Fallback Name.ostrapack"),
+                             packText ("author=\"Ann\" version=\"2\" description=\"d\"", { "One:Keys", "Two", "Three:Bass", "Four:Keys" },
+                                       "<CATEGORY name=\"Pads\"/><CATEGORY name=\"Keys\"/><CATEGORY name=\"Pads\"/><CATEGORY/><OTHER/>"));
+    ASSERT_TRUE (readPack (file, info, nullptr));
+    EXPECT_EQ (info.name, "Fallback Name");
+    EXPECT_EQ (info.author, "Ann");
+    EXPECT_EQ (info.version, "2");
+    EXPECT_EQ (info.description, "d");
+    EXPECT_EQ (info.file, file);
+    EXPECT_EQ (info.categories, juce::StringArray ({ "Pads", "Keys", "", "Presets", "Bass" }));
+    ASSERT_EQ (info.presets.size(), 4u);
+    EXPECT_EQ (info.presets[1].name, "Two");
+    EXPECT_EQ (info.presets[1].category, "Presets");
+    EXPECT_EQ (info.presets[2].category, "Bass");
+
+    write (file, packText ("name=\"\"", { "One" }));
+    ASSERT_TRUE (readPack (file, info, nullptr));
+    EXPECT_EQ (info.name, "");
+}
+
+TEST_F (Packs, RescanListsEachNameOnceSortedIgnoringCase)
+{
+    const auto installed = packsFolder();
+    write (installed.getChildFile ("b.quarnpack"), packText (named ("Zeta"), { "z" }));
+    write (installed.getChildFile ("a.quarnpack"), packText (named ("Alpha"), { "a" }));
+    write (installed.getChildFile ("c.OSTRAPACK"), packText (named ("Alpha"), { "not this one" }));
+    write (installed.getChildFile ("d.QuarnPack"), packText (named ("alpha"), { "lower" }));
+    write (installed.getChildFile ("broken.quarnpack"), "<OSTRAPACK name=\"Broken\">");
+    write (installed.getChildFile ("notes.txt"), packText (named ("Text"), { "t" }));
+    write (legacy().getChildFile ("old.ostrapack"), packText (named ("Beta"), { "b" }));
+    write (legacy().getChildFile ("new.quarnpack"), packText (named ("Gamma"), { "g" }));
+    write (legacy().getChildFile ("dup.ostrapack"), packText (named ("Zeta"), { "older zeta" }));
+    write (root.getChildFile ("Quarn/My Packs/mine.quarnpack"), packText (named ("Mine"), { "m" }));
+
+    PackStore store;
+    store.rescan();
+    auto listed = names (store);
+    ASSERT_EQ (listed.size(), 4) << listed.joinIntoString (",");
+    EXPECT_TRUE (listed[0].equalsIgnoreCase ("alpha") && listed[1].equalsIgnoreCase ("alpha") && listed[0] != listed[1]);
+    EXPECT_EQ (listed[2], "Beta");
+    EXPECT_EQ (listed[3], "Zeta");
+    for (const auto& pack : store)
+    {
+        if (pack.name == "Alpha")
+        {
+            EXPECT_EQ (pack.file.getFileName(), "a.quarnpack");
+        }
+        if (pack.name == "Zeta")
+        {
+            EXPECT_EQ (pack.presets[0].name, "z");
+        }
+    }
+
+    // A missing folder lists nothing.
+    root.getChildFile ("Quarn").deleteRecursively();
+    legacy().deleteRecursively();
+    store.rescan();
+    EXPECT_TRUE (store.empty());
+}
+
+TEST_F (Packs, InstallCopiesIntoThePackFolderAndReplacesOlderCopiesOfTheSamePack)
+{
+    PackStore store;
+    const auto source = write (downloads().getChildFile ("strings-v1.quarnpack"), packText (named ("Strings"), { "Violin" }));
+    const auto target = packsFolder().getChildFile ("Strings.quarnpack");
+
+    juce::String summary;
+    EXPECT_EQ (store.installPack (source, &summary), "");
+    EXPECT_EQ (summary, "Strings (1 presets)");
+    EXPECT_TRUE (target.existsAsFile());
+    EXPECT_TRUE (source.existsAsFile()) << "a file from outside the folders stays where it was";
+    EXPECT_EQ (names (store), juce::StringArray ({ "Strings" }));
+
+    // Re-installing, and installing the very file that is installed.
+    write (source, packText (named ("Strings"), { "Violin", "Cello" }));
+    EXPECT_EQ (store.installPack (source, &summary), "");
+    EXPECT_EQ (summary, "Strings (2 presets)");
+    EXPECT_EQ (store.installPack (target, &summary), "");
+    EXPECT_EQ (summary, "Strings (2 presets)");
+    ASSERT_EQ (store.size(), 1);
+    EXPECT_EQ (store[0].presets.size(), 2u);
+
+    // A listed copy in the legacy folder goes once the new one is in place.
+    const auto old = write (legacy().getChildFile ("Strings.ostrapack"), packText (named ("Strings"), { "Old" }));
+    const auto oldBrass = write (legacy().getChildFile ("Brass.ostrapack"), packText (named ("Brass"), { "Horn" }));
+    target.deleteFile();
+    store.rescan();
+    EXPECT_EQ (store.installPack (source, nullptr), "");
+    EXPECT_FALSE (old.exists());
+
+    // Installing a legacy file itself copies it first, then removes the source.
+    EXPECT_EQ (store.installPack (oldBrass, &summary), "");
+    EXPECT_FALSE (oldBrass.exists());
+    EXPECT_TRUE (packsFolder().getChildFile ("Brass.quarnpack").existsAsFile());
+    EXPECT_EQ (names (store), juce::StringArray ({ "Brass", "Strings" }));
+}
+
+TEST_F (Packs, InstallNeverWritesOutsideThePackFolderNorOverADifferentPack)
+{
+    PackStore store;
+    struct Case
+    {
+        juce::String packName, fileName;
+    };
+    const Case cases[] = {
+        { "~", ".quarnpack" },
+        { "~/evil", "evil.quarnpack" },
+        { "../../escape", "....escape.quarnpack" },
+        { "A/B", "AB.quarnpack" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto source = write (downloads().getChildFile ("in.quarnpack"), packText (named (c.packName), { "p" }));
+        EXPECT_EQ (store.installPack (source, nullptr), "") << c.packName;
+        EXPECT_TRUE (packsFolder().getChildFile (c.fileName).existsAsFile()) << c.packName;
+    }
+    EXPECT_EQ (packsFolder().findChildFiles (juce::File::findFiles, false).size(), 4);
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, true).size(), 5) << "the packs and the one source";
+
+    // "AB" maps to the file of the installed "A/B": refused, that pack kept.
+    const auto clash = write (downloads().getChildFile ("in.quarnpack"), packText (named ("AB"), { "p" }));
+    const auto beforeClash = snapshot();
+    const auto error = store.installPack (clash, nullptr);
+    EXPECT_TRUE (error.startsWith ("A different pack, \"A/B\", is already installed as ")) << error;
+    EXPECT_EQ (snapshot(), beforeClash);
+    EXPECT_TRUE (names (store).contains ("A/B"));
+    EXPECT_FALSE (names (store).contains ("AB"));
+}
+
+TEST_F (Packs, AFailedOrRefusedInstallLeavesTheInstalledPackAsItWas)
+{
+    PackStore store;
+    const auto first = write (downloads().getChildFile ("v1.quarnpack"), packText (named ("Keys"), { "Rhodes" }));
+    ASSERT_EQ (store.installPack (first, nullptr), "");
+    const auto legacyCopy = write (legacy().getChildFile ("Keys.ostrapack"), packText (named ("Keys"), { "Legacy" }));
+
+    juce::StringArray bigger;
+    for (int i = 0; i < 50; ++i)
+        bigger.add ("Preset " + juce::String (i));
+    const auto second = write (downloads().getChildFile ("v2.quarnpack"), packText (named ("Keys"), bigger));
+    store.rescan();
+    const auto before = snapshot();
+    {
+        FileSizeLimit limit ((rlim_t) first.getSize() + 16);
+        EXPECT_EQ (store.installPack (second, nullptr), "Couldn't copy the pack into " + packsFolder().getFullPathName());
+    }
+    EXPECT_EQ (snapshot(), before);
+    EXPECT_TRUE (legacyCopy.existsAsFile());
+
+    // Hostile files are refused with their message and touch nothing.
+    for (const auto& h : writeHostileFiles (downloads().getChildFile ("hostile"), ".quarnpack", "<OSTRA/>"))
+    {
+        const auto unchanged = snapshot();
+        EXPECT_EQ (store.installPack (h.file, nullptr), "That isn't a Quarn preset pack.") << h.what;
+        EXPECT_EQ (snapshot(), unchanged) << h.what;
+    }
+    EXPECT_EQ (store.installPack (downloads().getChildFile ("nothing.quarnpack"), nullptr), "That file doesn't exist.");
+
+    // A file where the pack folder should be.
+    packsFolder().deleteRecursively();
+    write (packsFolder(), "in the way");
+    EXPECT_EQ (store.installPack (first, nullptr), "Couldn't create the pack folder: " + packsFolder().getFullPathName());
+}
+
+TEST_F (Packs, ExportBundlesTheSavedPresetsAndSkipsOtherFiles)
+{
+    juce::File out;
+    EXPECT_EQ (exportPresetPack ("Mine", "Me", "All of them", out),
+               "You haven't saved any presets yet. Use SAVE first, then make a pack from them.");
+    EXPECT_EQ (out, juce::File());
+
+    write (userPresetFolder().getChildFile ("junk.quarnpreset"), "not xml");
+    write (userPresetFolder().getChildFile ("foreign.quarnpreset"), "<OSTRAPACK/>");
+    EXPECT_EQ (exportPresetPack ("Mine", "Me", "All of them", out), "None of your saved presets could be read, so no pack was made.");
+    EXPECT_FALSE (root.getChildFile ("Quarn/My Packs").exists());
+
+    OstraProcessor p;
+    p.parameters.getParameter ("drift")->setValueNotifyingHost (0.4f);
+    ASSERT_TRUE (p.savePresetFile ("Bass: Deep"));
+    write (root.getChildFile ("Ostra/Presets/Old.ostrapreset"), state (0.6f));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ (exportPresetPack ("My/Pack", "Me", "All of them", out), "");
+        EXPECT_EQ (out, root.getChildFile ("Quarn/My Packs/MyPack.quarnpack"));
+    }
+    EXPECT_EQ (root.getChildFile ("Quarn/My Packs").findChildFiles (juce::File::findFiles, false).size(), 1);
+
+    PackInfo info;
+    ASSERT_TRUE (readPack (out, info, nullptr));
+    EXPECT_EQ (info.name, "My/Pack");
+    EXPECT_EQ (info.author, "Me");
+    EXPECT_EQ (info.version, "1.0");
+    EXPECT_EQ (info.description, "All of them");
+    EXPECT_EQ (info.xml->getStringAttribute ("format"), "1");
+    EXPECT_EQ (info.categories, juce::StringArray ({ "Presets" }));
+    ASSERT_EQ (info.presets.size(), 2u);
+    EXPECT_EQ (info.presets[0].name, "Old");
+    EXPECT_EQ (info.presets[1].name, "Bass Deep");
+
+    // Installed again, the exported presets play as they were saved; the export
+    // folder itself is not listed.
+    PackStore store;
+    store.rescan();
+    EXPECT_TRUE (store.empty());
+    ASSERT_EQ (p.packs.installPack (out, nullptr), "");
+    p.parameters.getParameter ("drift")->setValueNotifyingHost (0.0f);
+    ASSERT_TRUE (p.loadPackPreset (0, 1));
+    EXPECT_NEAR (drift (p), 0.4f, 1.0e-6f);
+    ASSERT_TRUE (p.loadPackPreset (0, 0));
+    EXPECT_NEAR (drift (p), 0.6f, 1.0e-6f);
+}
+
+TEST_F (Packs, LoadingAPackPresetSelectsItOrChangesNothing)
+{
+    write (packsFolder().getChildFile ("Two.quarnpack"),
+           packText (named ("Two"), { "First", "Second" })
+               .replace ("</OSTRAPACK>", "<PRESET name=\"Empty\"/><PRESET name=\"Alien\"><OSTRAPACK/></PRESET></OSTRAPACK>"));
+    write (packsFolder().getChildFile ("One.quarnpack"), packText (named ("One"), { "Solo" }));
+
+    OstraProcessor p;
+    ASSERT_EQ (names (p.packs), juce::StringArray ({ "One", "Two" }));
+
+    ASSERT_TRUE (p.loadPackPreset (1, 1));
+    EXPECT_NEAR (drift (p), 0.2f, 1.0e-6f);
+    EXPECT_EQ (p.getPresetName(), "Second");
+    EXPECT_EQ (p.bankIndex, 1);
+    EXPECT_EQ (p.presetIndex, 1);
+    EXPECT_EQ (p.getBankName(), "Two");
+
+    // Beyond the end, a preset without a document, one of another kind, a pack that
+    // isn't there: nothing changes.
+    const std::pair<int, int> refused[] = { { 1, 4 }, { 1, 2 }, { 1, 3 }, { 2, 0 }, { -1, 0 }, { 0, -1 } };
+    for (auto [pack, preset] : refused)
+    {
+        EXPECT_FALSE (p.loadPackPreset (pack, preset)) << pack << "/" << preset;
+        EXPECT_NEAR (drift (p), 0.2f, 1.0e-6f);
+        EXPECT_EQ (p.getPresetName(), "Second");
+        EXPECT_EQ (p.bankIndex, 1);
+        EXPECT_EQ (p.presetIndex, 1);
+    }
+
+    // The kept document still loads after its file is gone.
+    packsFolder().getChildFile ("One.quarnpack").deleteFile();
+    ASSERT_TRUE (p.loadPackPreset (0, 0));
+    EXPECT_EQ (p.getPresetName(), "Solo");
+
+    struct BankCase
+    {
+        int bankIndex;
+        const char* name;
+    };
+    for (auto c : { BankCase { -2, "User" }, BankCase { -1, "Factory" }, BankCase { 0, "One" }, BankCase { 3, "Factory" } })
+    {
+        p.bankIndex = c.bankIndex;
+        EXPECT_EQ (p.getBankName(), c.name) << c.bankIndex;
+    }
+}
