@@ -1,13 +1,21 @@
 #pragma once
 
 #include "EngineSettings.h"
+#include "Lfo.h"
+#include "Voice.h"
 
 #include <atomic>
 
-// The polyphonic core. Not built yet: it accepts every call and renders silence.
+// The polyphonic core: sixteen voices, the engine-wide LFOs, the held-key stack and the
+// performance controllers. Every call except construction runs on the audio thread;
+// note and controller calls arrive between render calls in time order.
 class SynthEngine
 {
 public:
+    static constexpr int numVoices = 16;
+    static constexpr int subBlockSize = 32;
+    static constexpr int maxHeldKeys = 128;
+
     SynthEngine();
     ~SynthEngine();
 
@@ -26,12 +34,19 @@ public:
 
     float getGlobalSourceValue (int source) const noexcept;
 
+    // The poly voice choice among the first `poly` voices.
+    Voice* findVoiceForNote (int key) noexcept;
+    void advanceGlobalLfos (int numSamples) noexcept;
+    // The rate of an LFO in Hz: tempo-synced when its sync is on, else the free rate.
+    float getSyncedLfoRate (int lfo, float freeRate) const noexcept;
+
     double sampleRate = 44100.0;
     VoiceSettings settings;
     float pitchBend = 0.0f;
     float modWheel = 0.0f;
     float aftertouch = 0.0f;
     bool sustainPedal = false;
+    LfoState globalLfos[4];
     float globalLfoOut[4] {};
     float sourceValues[17] {};
 
@@ -39,4 +54,20 @@ public:
     std::atomic<float> displayValues[VoiceSettings::maxDestinations] {};
     std::atomic<float> lfoDisplayPhases[4] {};
     std::atomic<int32_t> activeVoiceCount { 0 };
+
+    Voice voices[numVoices];
+    uint64_t startCounter = 0;
+    int32_t heldKeys[maxHeldKeys] {};
+    int32_t heldKeyCount = 0;
+    float lastNote = -1.0f;
+
+private:
+    bool isPoly() const noexcept { return settings.poly > 1; }
+    bool glideOn() const noexcept { return settings.glide > 0.0005f; }
+    void removeHeldKey (int key) noexcept;
+    void pushHeldKey (int key) noexcept;
+    void stampStart (Voice& v) noexcept { v.startOrder = ++startCounter; }
+    void monoNoteOn (int key, float velocity) noexcept;
+    void releaseOrSustain (Voice& v) noexcept;
+    void publish() noexcept;
 };

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "EngineSettings.h"
+#include "Envelope.h"
+#include "Lfo.h"
+#include "MathUtil.h"
+#include "VoiceFilter.h"
+#include "VoiceNoise.h"
+#include "Warp.h"
+
+#include <cstdint>
+
+class SynthEngine;
+
+// Detune and pan of one unison sub-voice. Its operator phases and output memories
+// live in the voice's operator-major arrays so that the per-sample loop runs across
+// the sub-voices over contiguous memory.
+struct UnisonVoice
+{
+    float detune = 0.0f; // semitones
+    float panLeft = 1.0f;
+    float panRight = 1.0f;
+};
+
+// One note: key, gate, pitch with glide, seven envelopes, four LFOs, drift, up to eight
+// unison sub-voices of four wavetable operators with FM, noise and filter. The engine
+// calls render() for every sounding voice once per sub-block of at most 32 samples.
+class Voice
+{
+public:
+    static constexpr int numOperators = 4;
+    static constexpr int maxUnison = 8;
+    static constexpr int numEnvelopes = 7;
+    static constexpr int maxSubBlock = 32;
+    static constexpr int numDestinations = 128;
+    enum EnvelopeIndex { ampEnvelope = 0, env2Envelope = 1, env3Envelope = 2, firstOperatorEnvelope = 3 };
+
+    Voice() = default;
+
+    // The only allocation a voice makes: its comb lines. Seeds the noise generator.
+    void prepare (int voiceIndex);
+
+    void start (const SynthEngine& engine, int key, float newVelocity, float glideFrom) noexcept;
+    void release() noexcept;
+    void beginStealFade() noexcept;
+    // Adds m (1..32) samples into left and right.
+    void render (const SynthEngine& engine, float* left, float* right, int m) noexcept;
+    void applyModulation (const SynthEngine& engine) noexcept;
+
+    bool isSounding() const noexcept { return envelopes[ampEnvelope].stage != Envelope::idle || stealing; }
+    bool isIdle() const noexcept { return ! isSounding(); }
+
+    int32_t note = -1;
+    float velocity = 0.0f;
+    bool gate = false;
+    bool sustained = false;
+    uint64_t startOrder = 0;
+    float targetPitch = 60.0f;
+    float currentPitch = 60.0f;
+    int32_t pendingNote = -1;
+    float pendingVelocity = 0.0f;
+    float pendingGlideFrom = 0.0f;
+    int32_t index = 0;
+    Envelope envelopes[numEnvelopes];
+    LfoState lfoStates[4];
+    float lfoOut[4] {};
+    float time = 0.0f;
+    float randomValue = 0.0f;
+    bool stealing = false;
+    float stealFade = 1.0f;
+    float stealStep = 0.0f;
+    UnisonVoice unison[maxUnison];
+    // Operator state per operator and unison sub-voice.
+    float phase[numOperators][maxUnison] {};
+    float lastOut[numOperators][maxUnison] {};
+    float previousOut[numOperators][maxUnison] {};
+    float operatorRandom[numOperators] {};
+    float driftPrevious = 0.0f, driftNext = 0.0f, driftPhase = 0.0f, driftValue = 0.0f;
+    float plain[numDestinations] {};
+    float norm[numDestinations] {};
+    bool firstBlock = true;
+    float gainRamp[numOperators][2] {};
+    float outRamp[numOperators][2] {};
+    float fmRamp[16][2] {};
+    float positionRamp[numOperators][2] {};
+    float warpRamp[numOperators][2] {};
+    float noiseRamp[2] {};
+    float ampRamp[2] {};
+    float mixRamp[2] {};
+    float increments[numOperators][maxUnison] {};
+    int32_t mipLevels[numOperators] {};
+    VoiceFilter filter;
+    VoiceNoise noise;
+
+private:
+    void setEnvelopeParameters (const VoiceSettings& s, double fs) noexcept;
+    void advanceLfos (const SynthEngine& engine, float dt) noexcept;
+    void advanceDrift (float dt) noexcept;
+    void renderOperators (const VoiceSettings& s, int m, int unisonCount, float* outL, float* outR) noexcept;
+    void guardState() noexcept;
+};
+
+inline void setRamp (float (&ramp)[2], float target, bool first) noexcept
+{
+    ramp[0] = first ? target : ramp[1];
+    ramp[1] = target;
+}

@@ -1,0 +1,191 @@
+#include "VoiceFilter.h"
+#include "MathUtil.h"
+
+#include <algorithm>
+#include <cmath>
+
+void VoiceFilter::prepare()
+{
+    for (auto& line : combLines)
+        line.assign ((size_t) combLength, 0.0f);
+}
+
+void VoiceFilter::reset() noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+        for (int j = 0; j < 4; ++j)
+            svfState[c][j] = ladderState[c][j] = 0.0f;
+    for (auto& line : combLines)
+        std::fill (line.begin(), line.end(), 0.0f);
+}
+
+void VoiceFilter::setCoefficients (int newType, float fc, float resonance, double sampleRate) noexcept
+{
+    const float fs = (float) sampleRate;
+    type = ostra::clampSafe (newType, 0, 7);
+    fc = ostra::clampSafe (fc, 20.0f, 0.45f * fs);
+    const float r = ostra::clampSafe (resonance, 0.0f, 1.0f);
+
+    filterG = std::tan (3.14159265358979f * fc / fs);
+    filterK = 2.0f - 1.96f * r;
+    ladderG = filterG / (filterG + 1.0f);
+    ladderK = 3.95f * r;
+    combDelay = ostra::clampSafe (fs / fc, 2.0f, (float) (combLength - 4));
+    combFeedback = type == combMinus ? -0.97f * r : 0.97f * r;
+
+    a1 = 1.0f / (1.0f + filterG * (filterG + filterK));
+    a2 = filterG * a1;
+    a3 = filterG * a2;
+    const float g2 = ladderG * ladderG;
+    ladderL4 = g2 * g2;
+}
+
+void VoiceFilter::setDrive (float drive, bool enabled) noexcept
+{
+    const float d = ostra::clampSafe (drive, 0.0f, 1.0f);
+    driveGain = enabled ? 7.0f * d + 1.0f : 1.0f;
+    driveCompensation = 1.0f / (2.5f * d + 1.0f);
+}
+
+inline float VoiceFilter::driveIn (float x) const noexcept
+{
+    return driveGain > 1.001f ? std::tanh (x * driveGain) * driveCompensation * 1.8f : x;
+}
+
+template <int T>
+void VoiceFilter::processSvf (int channel, float* x, int m, float mixStart, float mixStep) noexcept
+{
+    float s1 = svfState[channel][0], s2 = svfState[channel][1];
+    float t1 = svfState[channel][2], t2 = svfState[channel][3];
+    const float k = filterK;
+    for (int i = 0; i < m; ++i)
+    {
+        const float in = x[i];
+        const float v = driveIn (in);
+        const float b = a1 * s1 + a2 * (v - s2);
+        const float l = s2 + a2 * s1 + a3 * (v - s2);
+        s1 = 2.0f * b - s1;
+        s2 = 2.0f * l - s2;
+        float out;
+        if constexpr (T == lp12)
+            out = l;
+        else if constexpr (T == hp12)
+            out = v - k * b - l;
+        else if constexpr (T == band)
+            out = k * b;
+        else if constexpr (T == notch)
+            out = v - k * b;
+        else
+        {
+            const float h = v - k * b - l;
+            const float b2 = a1 * t1 + a2 * (h - t2);
+            const float l2 = t2 + a2 * t1 + a3 * (h - t2);
+            t1 = 2.0f * b2 - t1;
+            t2 = 2.0f * l2 - t2;
+            out = h - k * b2 - l2;
+        }
+        x[i] = in + (out - in) * (mixStart + mixStep * (float) (i + 1));
+    }
+    svfState[channel][0] = s1;
+    svfState[channel][1] = s2;
+    svfState[channel][2] = t1;
+    svfState[channel][3] = t2;
+}
+
+void VoiceFilter::processLadder (int channel, float* x, int m, float mixStart, float mixStep) noexcept
+{
+    float* z = ladderState[channel];
+    float z1 = z[0], z2 = z[1], z3 = z[2], z4 = z[3];
+    const float q = ladderG, k = ladderK, l4 = ladderL4;
+    const float q2 = q * q, q3 = q2 * q;
+    const float invOnePlusG = 1.0f / (1.0f + filterG);
+    const float invFeedback = 1.0f / (1.0f + k * l4);
+    const float outGain = 1.0f + 0.3f * k;
+    for (int i = 0; i < m; ++i)
+    {
+        const float in = x[i];
+        const float v = driveIn (in);
+        const float s = (q3 * z1 + q2 * z2 + q * z3 + z4) * invOnePlusG;
+        const float u = 1.25f * std::tanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
+        float t = q * (u - z1);
+        const float y1 = t + z1;
+        z1 = y1 + t;
+        t = q * (y1 - z2);
+        const float y2 = t + z2;
+        z2 = y2 + t;
+        t = q * (y2 - z3);
+        const float y3 = t + z3;
+        z3 = y3 + t;
+        t = q * (y3 - z4);
+        const float y4 = t + z4;
+        z4 = y4 + t;
+        const float out = outGain * y4;
+        x[i] = in + (out - in) * (mixStart + mixStep * (float) (i + 1));
+    }
+    z[0] = z1;
+    z[1] = z2;
+    z[2] = z3;
+    z[3] = z4;
+}
+
+void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept
+{
+    float* line = combLines[channel].data();
+    if (line == nullptr)
+        return; // not prepared: leave the signal dry
+    constexpr int mask = combLength - 1;
+    const float fb = combFeedback;
+    const float outGain = 1.0f - 0.85f * std::abs (fb);
+    const double delay = (double) combDelay;
+    for (int i = 0; i < m; ++i)
+    {
+        const int w = (combWritePos + i) & mask;
+        // In double the read position never rounds up to the line length; the mask
+        // keeps it in range whatever the delay.
+        double read = (double) w - delay;
+        if (read < 0.0)
+            read += (double) combLength;
+        const int r0 = (int) read;
+        const float frac = (float) (read - (double) r0);
+        const float b0 = line[r0 & mask];
+        const float e = b0 + (line[(r0 + 1) & mask] - b0) * frac;
+        const float in = x[i];
+        const float v = driveIn (in);
+        const float y = e * fb + v;
+        const float written = std::tanh (y);
+        line[w] = std::isfinite (written) ? written : 0.0f;
+        const float out = outGain * y;
+        x[i] = in + (out - in) * (mixStart + mixStep * (float) (i + 1));
+    }
+}
+
+void VoiceFilter::process (int channel, float* x, int m, float mixStart, float mixEnd) noexcept
+{
+    const float mixStep = (mixEnd - mixStart) / (float) m;
+    switch (type)
+    {
+        case lp12:      processSvf<lp12> (channel, x, m, mixStart, mixStep); break;
+        case lp24:      processLadder (channel, x, m, mixStart, mixStep); break;
+        case hp12:      processSvf<hp12> (channel, x, m, mixStart, mixStep); break;
+        case hp24:      processSvf<hp24> (channel, x, m, mixStart, mixStep); break;
+        case band:      processSvf<band> (channel, x, m, mixStart, mixStep); break;
+        case notch:     processSvf<notch> (channel, x, m, mixStart, mixStep); break;
+        default:        processComb (channel, x, m, mixStart, mixStep); break;
+    }
+}
+
+void VoiceFilter::guard() noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int stage = 0; stage < 2; ++stage)
+        {
+            float* s = svfState[c] + 2 * stage;
+            if (! std::isfinite (s[0]) || ! std::isfinite (s[1]))
+                s[0] = s[1] = 0.0f;
+        }
+        for (auto& z : ladderState[c])
+            if (! std::isfinite (z))
+                z = 0.0f;
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A voice's filter: a state-variable filter (LP 12, HP 12, HP 24 as two in series,
+// band, notch), a four-stage ladder with saturated feedback (LP 24), and a
+// fractional-delay comb with feedback (Comb + and Comb -). Coefficients are set once
+// per sub-block; process() runs one channel over the sub-block.
+class VoiceFilter
+{
+public:
+    enum Type : int32_t { lp12 = 0, lp24, hp12, hp24, band, notch, combPlus, combMinus };
+    static constexpr int combLength = 32768; // power of two: indices wrap by masking
+    static constexpr int numChannels = 2;
+
+    // The only allocation: both comb lines.
+    void prepare();
+    // Clears every state and both comb lines.
+    void reset() noexcept;
+
+    // fc in Hz (already limited to 20 .. 0.45 fs by the caller), resonance 0..1.
+    void setCoefficients (int type, float cutoff, float resonance, double sampleRate) noexcept;
+    void setDrive (float drive, bool enabled) noexcept;
+
+    // Filters m samples of one channel in place, blending filtered and dry by a mix
+    // ramp (start, end). The comb write position is shared by both channels: call
+    // advance (m) once both channels are done.
+    void process (int channel, float* x, int m, float mixStart, float mixEnd) noexcept;
+    void advance (int m) noexcept { combWritePos = (combWritePos + m) & (combLength - 1); }
+
+    // Clears state that has become infinite or NaN so the voice recovers.
+    void guard() noexcept;
+
+    float svfState[numChannels][4] {};    // first stage s1, s2, second stage s1, s2
+    float ladderState[numChannels][4] {}; // z1..z4
+    std::vector<float> combLines[numChannels];
+    int32_t combWritePos = 0;
+
+    int32_t type = lp24;
+    float filterG = 0.0f, filterK = 0.0f, ladderG = 0.0f, ladderK = 0.0f;
+    float combDelay = 1.0f, combFeedback = 0.0f;
+
+private:
+    template <int T>
+    void processSvf (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
+    void processLadder (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
+    void processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
+
+    float driveIn (float x) const noexcept;
+
+    // Sub-block constants.
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, ladderL4 = 0.0f;
+    float driveGain = 1.0f, driveCompensation = 1.0f;
+};

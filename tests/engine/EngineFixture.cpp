@@ -1,0 +1,201 @@
+#include "EngineFixture.h"
+#include "processor/OstraProcessor.h"
+
+#include <cmath>
+
+namespace enginetest
+{
+namespace
+{
+OstraProcessor& processor()
+{
+    static OstraProcessor p;
+    return p;
+}
+
+float paramDefault (const juce::String& id)
+{
+    auto* p = processor().parameters.getParameter (id);
+    jassert (p != nullptr);
+    return p->convertFrom0to1 (p->getDefaultValue());
+}
+
+bool boolDefault (const juce::String& id) { return paramDefault (id) > 0.5f; }
+int intDefault (const juce::String& id) { return (int) paramDefault (id); }
+
+// Fills a table from a harmonic amplitude list, band-limited per level.
+std::shared_ptr<ostra::Wavetable> tableFromHarmonics (const std::vector<std::vector<float>>& frames)
+{
+    auto t = std::make_shared<ostra::Wavetable>();
+    const int F = (int) frames.size();
+    t->frameCount = F;
+    t->data.assign ((size_t) F * ostra::Wavetable::numLevels * ostra::Wavetable::frameStride, 0.0f);
+    std::vector<double> sine (2048);
+    for (int s = 0; s < 2048; ++s)
+        sine[(size_t) s] = std::sin (2.0 * juce::MathConstants<double>::pi * s / 2048.0);
+
+    for (int f = 0; f < F; ++f)
+    {
+        std::vector<double> level0;
+        for (int L = 0; L < ostra::Wavetable::numLevels; ++L)
+        {
+            const int top = std::min (1024 >> L, 1023);
+            std::vector<double> cycle (2048, 0.0);
+            for (int h = 1; h <= top && h < (int) frames[(size_t) f].size(); ++h)
+                if (const double a = frames[(size_t) f][(size_t) h]; a != 0.0)
+                    for (int s = 0; s < 2048; ++s)
+                        cycle[(size_t) s] += a * sine[(size_t) ((h * s) & 2047)];
+            float* out = t->data.data() + ((size_t) (L * F + f)) * ostra::Wavetable::frameStride;
+            for (int s = 0; s < 2048; ++s)
+                out[s] = (float) cycle[(size_t) s];
+            out[2048] = out[0];
+        }
+    }
+    // Peak-normalise on level 0.
+    float peak = 0.0f;
+    for (int f = 0; f < F; ++f)
+    {
+        const float* d = t->data.data() + (size_t) f * ostra::Wavetable::frameStride;
+        for (int s = 0; s < 2048; ++s)
+            peak = std::max (peak, std::abs (d[s]));
+    }
+    for (auto& x : t->data)
+        x /= peak;
+    return t;
+}
+} // namespace
+
+std::shared_ptr<ostra::Wavetable> sineTable()
+{
+    static auto t = tableFromHarmonics ({ { 0.0f, 1.0f } });
+    return t;
+}
+
+std::shared_ptr<ostra::Wavetable> sawTable()
+{
+    static auto t = []
+    {
+        std::vector<float> a (1024, 0.0f);
+        for (int h = 1; h < 1024; ++h)
+            a[(size_t) h] = 1.0f / (float) h;
+        return tableFromHarmonics ({ a });
+    }();
+    return t;
+}
+
+std::shared_ptr<ostra::Wavetable> sineToOctaveTable()
+{
+    static auto t = tableFromHarmonics ({ { 0.0f, 1.0f }, { 0.0f, 0.0f, 1.0f } });
+    return t;
+}
+
+int destinationIndex (const juce::String& paramId) { return modDestinationIndex (paramId); }
+
+void setDestination (VoiceSettings& s, const juce::String& paramId, float plainValue)
+{
+    const int j = destinationIndex (paramId);
+    jassert (j > 0);
+    const auto& range = *s.ranges[j];
+    s.plain[j] = range.snapToLegalValue (plainValue);
+    s.norm[j] = range.convertTo0to1 (s.plain[j]);
+}
+
+float destinationPlain (const VoiceSettings& s, const juce::String& paramId)
+{
+    return s.plain[destinationIndex (paramId)];
+}
+
+VoiceSettings defaultSettings()
+{
+    auto& p = processor();
+    VoiceSettings s;
+    s.destinationCount = p.voiceSettings.destinationCount;
+    const auto& ids = modDestinationIds();
+    for (int j = 1; j < ids.size(); ++j)
+    {
+        auto* param = p.destinationParams[(size_t) j];
+        s.ranges[j] = &param->getNormalisableRange();
+        s.norm[j] = param->getDefaultValue();
+        s.plain[j] = s.ranges[j]->snapToLegalValue (s.ranges[j]->convertFrom0to1 (s.norm[j]));
+    }
+
+    for (int op = 0; op < 4; ++op)
+    {
+        auto& o = s.operators[op];
+        o.on = boolDefault (operatorParamId (op, "on"));
+        o.warpMode = intDefault (operatorParamId (op, "warpmode"));
+        o.velocity = paramDefault (operatorParamId (op, "vel"));
+        o.attack = paramDefault (operatorParamId (op, "att"));
+        o.decay = paramDefault (operatorParamId (op, "dec"));
+        o.sustain = paramDefault (operatorParamId (op, "sus"));
+        o.release = paramDefault (operatorParamId (op, "rel"));
+        o.table = sineTable();
+    }
+    s.noiseOn = boolDefault ("noise_on");
+    s.filterOn = boolDefault ("flt_on");
+    s.filterType = intDefault ("flt_type");
+    s.ampAttack = paramDefault ("amp_att");
+    s.ampDecay = paramDefault ("amp_dec");
+    s.ampSustain = paramDefault ("amp_sus");
+    s.ampRelease = paramDefault ("amp_rel");
+    s.ampVelocity = paramDefault ("amp_vel");
+    for (int e = 0; e < 2; ++e)
+    {
+        s.envAttack[e] = paramDefault (envParamId (e + 2, "att"));
+        s.envDecay[e] = paramDefault (envParamId (e + 2, "dec"));
+        s.envSustain[e] = paramDefault (envParamId (e + 2, "sus"));
+        s.envRelease[e] = paramDefault (envParamId (e + 2, "rel"));
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& l = s.lfos[i];
+        l.shape = intDefault (lfoParamId (i, "shape"));
+        l.sync = boolDefault (lfoParamId (i, "sync"));
+        l.division = intDefault (lfoParamId (i, "div"));
+        l.mode = intDefault (lfoParamId (i, "mode"));
+        l.phase = paramDefault (lfoParamId (i, "phase"));
+        l.delay = paramDefault (lfoParamId (i, "delay"));
+    }
+    s.poly = intDefault ("poly");
+    s.legato = boolDefault ("legato");
+    s.glide = paramDefault ("glide");
+    s.bendRange = intDefault ("bend");
+    s.unisonCount = intDefault ("uni_count");
+    for (int m = 0; m < 4; ++m)
+        s.macros[m] = paramDefault (macroParamId (m));
+    return s;
+}
+
+std::vector<float> Stereo::mono() const
+{
+    std::vector<float> m (left.size());
+    for (size_t i = 0; i < m.size(); ++i)
+        m[i] = 0.5f * (left[i] + right[i]);
+    return m;
+}
+
+std::unique_ptr<SynthEngine> makeEngine (const VoiceSettings& s, double rate)
+{
+    auto e = std::make_unique<SynthEngine>();
+    e->setSampleRate (rate);
+    e->setSettings (s);
+    return e;
+}
+
+Stereo render (SynthEngine& e, int n, int blockSize)
+{
+    Stereo out;
+    out.left.assign ((size_t) n, 0.0f);
+    out.right.assign ((size_t) n, 0.0f);
+    const VoiceSettings s = e.settings;
+    for (int pos = 0; pos < n; pos += blockSize)
+    {
+        const int len = std::min (blockSize, n - pos);
+        VoiceSettings fresh = s;
+        fresh.ppqPosition = e.settings.ppqPosition; // the host's position moves on
+        e.setSettings (fresh);
+        e.render (out.left.data() + pos, out.right.data() + pos, len);
+    }
+    return out;
+}
+} // namespace enginetest
