@@ -622,6 +622,25 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
 
 void Voice::guardState() noexcept
 {
+    // A ramp that ended on a non-finite target would start the next sub-block there.
+    const auto guardRamp = [] (float (&ramp)[2])
+    {
+        if (! isFinite (ramp[0]) || ! isFinite (ramp[1]))
+            ramp[0] = ramp[1] = 0.0f;
+    };
+    for (int op = 0; op < numOperators; ++op)
+    {
+        guardRamp (gainRamp[op]);
+        guardRamp (outRamp[op]);
+        guardRamp (positionRamp[op]);
+        guardRamp (warpRamp[op]);
+    }
+    for (auto& ramp : fmRamp)
+        guardRamp (ramp);
+    guardRamp (noiseRamp);
+    guardRamp (ampRamp);
+    guardRamp (mixRamp);
+
     filter.guard();
     if (! isFinite (noise.noiseLowpass))
         noise.noiseLowpass = 0.0f;

@@ -1,0 +1,114 @@
+#include "EngineFixture.h"
+#include "Measure.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace enginetest;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double toneHz = 880.0; // key 81
+
+// Level of the 880 Hz tone after the filter, relative to the same patch unfiltered.
+double responseAtCutoffDb (int type, float resonance)
+{
+    auto s = defaultSettings();
+    setDestination (s, "opA_level", 0.1f); // keep the ladder's input saturation out of it
+    setDestination (s, "flt_cutoff", (float) toneHz);
+    setDestination (s, "flt_res", resonance);
+    s.filterType = type;
+    auto level = [] (VoiceSettings v)
+    {
+        auto e = makeEngine (v, rate);
+        e->noteOn (81, 1.0f);
+        const auto out = render (*e, 32768).left;
+        return measure::toneLevelDb (out.data() + 16384, 16384, toneHz, rate);
+    };
+    const double dry = level (s);
+    s.filterOn = true;
+    return level (s) - dry;
+}
+} // namespace
+
+TEST (VoiceFilter, EachTypeHasItsResponseAtTheCutoff)
+{
+    struct Case { int type; double expectedDb, tolerance; };
+    const Case cases[] = {
+        { VoiceFilter::lp12, -6.02, 0.3 },   { VoiceFilter::lp24, -12.0, 1.0 }, { VoiceFilter::hp12, -6.02, 0.3 },
+        { VoiceFilter::hp24, -12.04, 0.5 },  { VoiceFilter::band, 0.0, 0.3 },   { VoiceFilter::combPlus, 0.0, 0.1 },
+        { VoiceFilter::combMinus, 0.0, 0.1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (responseAtCutoffDb (c.type, 0.0f), c.expectedDb, c.tolerance) << "type " << c.type;
+    EXPECT_LT (responseAtCutoffDb (VoiceFilter::notch, 0.0f), -30.0);
+}
+
+TEST (VoiceFilter, ResonanceRaisesTheCutoffPeak)
+{
+    EXPECT_GT (responseAtCutoffDb (VoiceFilter::lp12, 0.8f), 6.0);
+    EXPECT_GT (responseAtCutoffDb (VoiceFilter::lp24, 0.8f), responseAtCutoffDb (VoiceFilter::lp24, 0.0f) + 6.0);
+}
+
+TEST (VoiceFilter, CoefficientsFollowRateAndStayInRange)
+{
+    VoiceFilter f;
+    f.setCoefficients (VoiceFilter::lp12, 8000.0f, 0.0f, 44100.0);
+    EXPECT_NEAR (f.filterG, std::tan (juce::MathConstants<float>::pi * 8000.0f / 44100.0f), 1.0e-6);
+    f.setCoefficients (VoiceFilter::lp12, 8000.0f, 0.0f, 88200.0);
+    EXPECT_NEAR (f.filterG, std::tan (juce::MathConstants<float>::pi * 8000.0f / 88200.0f), 1.0e-6);
+    f.setCoefficients (VoiceFilter::lp12, 30000.0f, 1.0f, 48000.0);
+    EXPECT_NEAR (f.filterG, std::tan (juce::MathConstants<float>::pi * 0.45f), 1.0e-4);
+    EXPECT_NEAR (f.filterK, 0.04f, 1.0e-6);
+    f.setCoefficients (VoiceFilter::combMinus, std::nanf (""), 1.0f, 48000.0);
+    EXPECT_FLOAT_EQ (f.combDelay, 48000.0f / 20.0f) << "a NaN cutoff counts as the lowest";
+    EXPECT_FLOAT_EQ (f.combFeedback, -0.97f);
+}
+
+TEST (VoiceFilter, MixZeroPassesTheDryInput)
+{
+    auto s = defaultSettings();
+    setDestination (s, "flt_mix", 0.0f);
+    setDestination (s, "flt_drive", 1.0f);
+    setDestination (s, "flt_cutoff", 100.0f);
+    auto dry = makeEngine (s);
+    s.filterOn = true;
+    auto wet = makeEngine (s);
+    for (auto* e : { dry.get(), wet.get() })
+        e->noteOn (69, 1.0f);
+    // Random start phases are off (one sub-voice, no drift), so both play the same samples.
+    const auto a = render (*dry, 4800).left, b = render (*wet, 4800).left;
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_FLOAT_EQ (a[i], b[i]) << i;
+}
+
+TEST (VoiceNoise, ColourMovesTheSpectrum)
+{
+    auto bandRatioDb = [] (float colour)
+    {
+        auto s = defaultSettings();
+        s.operators[0].on = false;
+        s.noiseOn = true;
+        setDestination (s, "noise_color", colour);
+        auto e = makeEngine (s);
+        e->noteOn (60, 1.0f);
+        const auto out = render (*e, 65536).left;
+        const auto spectrum = measure::magnitudeSpectrum (out.data() + 16384, 32768);
+        double low = 0.0, high = 0.0;
+        const double binHz = rate / 32768.0;
+        for (size_t i = 1; i < spectrum.size(); ++i)
+        {
+            const double hz = (double) i * binHz, p = spectrum[i] * spectrum[i];
+            if (hz < 400.0)
+                low += p / 400.0;
+            else if (hz > 8000.0 && hz < 16000.0)
+                high += p / 8000.0;
+        }
+        return 10.0 * std::log10 (low / high); // per-Hz power, low band against high band
+    };
+    const double dark = bandRatioDb (0.1f), white = bandRatioDb (0.5f), bright = bandRatioDb (0.95f);
+    EXPECT_GT (dark, 20.0);
+    EXPECT_NEAR (white, 0.0, 3.0);
+    EXPECT_LT (bright, -20.0);
+}
