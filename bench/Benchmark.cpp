@@ -110,9 +110,130 @@ void report (const char* name, const Figure& f)
 {
     std::printf ("%-48s %10.1fx real time   %8.1f ns per voice-sample\n", name, f.realTimeFactor, f.nsPerVoiceSample);
 }
+
+//==============================================================================
+// Synth engine on its own: the voices without drive, effects or oversampler, so that
+// the figures isolate the voice loop (the stress patch's cost is almost all here).
+
+// A band-limited saw-to-square table of 32 frames, for when the factory bank is not
+// there to give one.
+std::shared_ptr<ostra::Wavetable> benchTable()
+{
+    if (auto t = getFactoryWavetable (1); t != nullptr && ! t->data.empty())
+        return t;
+    auto t = std::make_shared<ostra::Wavetable>();
+    constexpr int F = 32, stride = ostra::Wavetable::frameStride;
+    t->frameCount = F;
+    t->data.assign ((size_t) F * ostra::Wavetable::numLevels * stride, 0.0f);
+    std::vector<float> sine (2048);
+    for (int s = 0; s < 2048; ++s)
+        sine[(size_t) s] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * s / 2048.0);
+    for (int L = 0; L < ostra::Wavetable::numLevels; ++L)
+        for (int f = 0; f < F; ++f)
+        {
+            float* d = t->data.data() + (size_t) (L * F + f) * stride;
+            for (int h = 1; h <= std::min (1024 >> L, 1023); ++h)
+            {
+                const float a = (h % 2 == 1 ? 1.0f : (float) (F - 1 - f) / (float) (F - 1)) * 0.5f / (float) h;
+                for (int s = 0; s < 2048; ++s)
+                    d[s] += a * sine[(size_t) ((h * s) & 2047)];
+            }
+            d[2048] = d[0];
+        }
+    return t;
+}
+
+// The processor's parameter defaults as a voice record (the snapshot's job once the
+// audio path is in place).
+VoiceSettings defaultVoiceSettings (OstraProcessor& p)
+{
+    VoiceSettings s = p.voiceSettings;
+    for (int j = 1; j < ModDest::count; ++j)
+        if (auto* param = p.destinationParams[(size_t) j])
+        {
+            s.norm[j] = param->getDefaultValue();
+            s.plain[j] = s.ranges[j]->snapToLegalValue (s.ranges[j]->convertFrom0to1 (s.norm[j]));
+        }
+    s.operators[0].on = true;
+    const auto table = benchTable();
+    for (auto& op : s.operators)
+        op.table = table;
+    s.envAttack[0] = s.envAttack[1] = 0.001f;
+    s.envDecay[0] = s.envDecay[1] = 0.6f;
+    s.envRelease[0] = s.envRelease[1] = 0.3f;
+    return s;
+}
+
+void setPlain (VoiceSettings& s, int j, float value)
+{
+    s.plain[j] = value;
+    s.norm[j] = s.ranges[j]->convertTo0to1 (value);
+}
+
+// Four operators in a stack with feedback on D, eight unison sub-voices, filter on.
+VoiceSettings stressSettings (OstraProcessor& p)
+{
+    auto s = defaultVoiceSettings (p);
+    for (int op = 0; op < 4; ++op)
+    {
+        s.operators[op].on = true;
+        setPlain (s, ModDest::opPosition (op), 0.3f + 0.1f * (float) op);
+        setPlain (s, ModDest::out (op), op == 0 ? 1.0f : 0.2f);
+    }
+    setPlain (s, ModDest::fm (1, 0), 0.4f);
+    setPlain (s, ModDest::fm (2, 1), 0.3f);
+    setPlain (s, ModDest::fm (3, 2), 0.3f);
+    setPlain (s, ModDest::fm (3, 3), 0.2f);
+    s.operators[1].warpMode = 2; // Bend
+    s.unisonCount = 8;
+    s.poly = 16;
+    s.filterOn = true;
+    return s;
+}
+
+Figure renderEngineFor (SynthEngine& engine, const VoiceSettings& s, double rate, double seconds, int voices)
+{
+    constexpr int block = 512;
+    engine.setSampleRate (rate);
+    engine.setSettings (s);
+    for (int k = 0; k < voices; ++k)
+        engine.noteOn (48 + 2 * k, 0.8f);
+    std::vector<float> left (block), right (block);
+    engine.render (left.data(), right.data(), block);
+
+    const int blocks = (int) (seconds * rate / block);
+    const double t0 = cpuSeconds();
+    for (int b = 0; b < blocks; ++b)
+    {
+        engine.setSettings (s);
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        engine.render (left.data(), right.data(), block);
+    }
+    const double cpu = cpuSeconds() - t0;
+    // The engine runs at twice the host rate at High quality; real time is host time.
+    const double audio = blocks * (double) block / rate;
+    Figure f;
+    f.realTimeFactor = audio / juce::jmax (1.0e-9, cpu);
+    f.nsPerVoiceSample = cpu * 1.0e9 / (blocks * (double) block * juce::jmax (1, voices));
+    return f;
+}
+
+void benchSynthEngine (OstraProcessor& p, double seconds)
+{
+    std::printf ("synth engine alone (SynthEngine::render, no drive/effects):\n");
+    auto engine = std::make_unique<SynthEngine>();
+    report ("  default patch, one note", renderEngineFor (*engine, defaultVoiceSettings (p), 48000.0, seconds, 1));
+    const auto stress = stressSettings (p);
+    engine = std::make_unique<SynthEngine>();
+    report ("  stress: 16 notes x 4 ops, FM, unison 8, filter, High",
+            renderEngineFor (*engine, stress, 96000.0, seconds, 16));
+    engine = std::make_unique<SynthEngine>();
+    report ("  stress at Normal", renderEngineFor (*engine, stress, 48000.0, seconds, 16));
+}
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     std::printf ("quarn-bench: 48 kHz, 512-sample blocks, one thread\n");
@@ -121,5 +242,9 @@ int main()
     OstraProcessor p;
     report ("default patch, one note", renderFor (p, 48000.0, 512, 10.0, { 69 }));
     report ("effects rack alone, every stage on", rackFor (48000.0, 512, 10.0));
+
+    // "quarn-bench quick" renders one second per figure (for profiling under callgrind).
+    const bool quick = argc > 1 && juce::String (argv[1]) == "quick";
+    benchSynthEngine (p, quick ? 1.0 : 10.0);
     return 0;
 }

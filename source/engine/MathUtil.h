@@ -13,6 +13,14 @@ constexpr T clampSafe (T v, T lo, T hi) noexcept
     return v >= lo ? (v <= hi ? v : hi) : lo;
 }
 
+// Exact floor for |x| < 2^31, written so that loops over it vectorise (std::floor
+// becomes a library call on baseline x86-64).
+inline float floorSmall (float x) noexcept
+{
+    const float t = (float) (int) x;
+    return t - (t > x ? 1.0f : 0.0f);
+}
+
 // Fractional part 0..1; NaN gives 0.
 inline float fracSafe (float x) noexcept
 {
@@ -29,7 +37,7 @@ inline float fastSin (float x) noexcept
 {
     constexpr float twoPi = 6.283185307179586f;
     float t = x * (1.0f / twoPi);
-    t = t - std::floor (t + 0.5f);
+    t = t - floorSmall (t + 0.5f);
     const float r = twoPi * t;
     const float z = r * r;
     return r * (1.0f + z * (-0.16666667f + z * (0.008333331f + z * (-0.00019840874f + z * 0.0000027525562f))));

@@ -12,27 +12,21 @@ constexpr float pi = 3.14159265358979f;
 constexpr int tableSize = ostra::Wavetable::frameSize;
 constexpr int tableStride = ostra::Wavetable::frameStride;
 
-// Exact floor for the phase range an operator can reach (far inside +-2^31).
-inline float phaseFloor (float x) noexcept
-{
-    const float t = (float) (int) x;
-    return t > x ? t - 1.0f : t;
-}
-
 // Per-sub-block plan of one active operator: its table level, the per-sample values of
-// its ramps, and the FM routes into it.
+// its ramps, and the FM routes into it. The per-sample arrays are filled for the
+// sub-block's m samples before they are read, so they start uninitialised.
 struct OperatorPlan
 {
     int op = 0;
     const float* levelBase = nullptr; // first frame of the chosen mip level
     int routeCount = 0;
     int routeSource[Voice::numOperators] {};
-    float fmAmount[Voice::numOperators][Voice::maxSubBlock] {};
-    float gain[Voice::maxSubBlock] {};
-    float out[Voice::maxSubBlock] {};
-    int frameOffset[Voice::maxSubBlock] {};
-    float frameMix[Voice::maxSubBlock] {};
-    float warp[Voice::maxSubBlock] {};
+    float fmAmount[Voice::numOperators][Voice::maxSubBlock];
+    float gain[Voice::maxSubBlock];
+    float out[Voice::maxSubBlock];
+    int frameOffset[Voice::maxSubBlock];
+    float frameMix[Voice::maxSubBlock];
+    float warp[Voice::maxSubBlock];
     float bendExponent = 1.0f, crushSteps = 1.0f, crushLevels = 1.0f;
 };
 
@@ -42,27 +36,30 @@ struct OperatorState
     float (*lastOut)[Voice::maxUnison];
     float (*previousOut)[Voice::maxUnison];
     const float (*increments)[Voice::maxUnison];
+    float* mix; // this sample's operator mix per sub-voice
 };
 
-// One sample of one operator across the n unison sub-voices. Operators run D first, so
-// by the time operator op runs, lastOut of every higher operator already holds this
+// One sample of one operator across the unison sub-voices (all eight when FullUnison,
+// so the passes below become straight SIMD; else the first n). Operators run D first,
+// so by the time operator op runs, lastOut of every higher operator already holds this
 // sample's output and lastOut of every lower one still holds the previous sample's:
 // exactly the sources the FM routing asks for.
-template <int Mode, bool MultiFrame>
-void runOperator (const OperatorPlan& plan, const OperatorState& st, int i, int n) noexcept
+template <int Mode, bool MultiFrame, bool FullUnison>
+void runOperator (const OperatorPlan& plan, const OperatorState& st, int i, int count) noexcept
 {
+    const int n = FullUnison ? Voice::maxUnison : count;
     const int op = plan.op;
     float fm[Voice::maxUnison] {};
     for (int r = 0; r < plan.routeCount; ++r)
     {
         const float amount = plan.fmAmount[r][i];
         const int s = plan.routeSource[r];
-        const float* src = st.lastOut[s];
+        const float* __restrict src = st.lastOut[s];
         if (s == op)
         {
             // Feedback reads the mean of its last two outputs, which tames the
             // oscillation a single-sample feedback loop would start.
-            const float* prev = st.previousOut[s];
+            const float* __restrict prev = st.previousOut[s];
             for (int k = 0; k < Voice::maxUnison; ++k)
                 fm[k] += amount * ((src[k] + prev[k]) * 0.5f);
         }
@@ -73,31 +70,54 @@ void runOperator (const OperatorPlan& plan, const OperatorState& st, int i, int 
         }
     }
 
-    const float* f0 = plan.levelBase + plan.frameOffset[i];
-    const float* f1 = f0 + tableStride;
+    const float* __restrict f0 = plan.levelBase + plan.frameOffset[i];
+    const float* __restrict f1 = f0 + tableStride;
     const float frameMix = plan.frameMix[i];
     const float gain = plan.gain[i];
+    const float outLevel = plan.out[i];
     const float w = plan.warp[i];
-    float* phase = st.phase[op];
-    float* last = st.lastOut[op];
-    float* previous = st.previousOut[op];
-    const float* inc = st.increments[op];
+    float* __restrict phase = st.phase[op];
+    float* __restrict last = st.lastOut[op];
+    float* __restrict previous = st.previousOut[op];
+    float* __restrict mix = st.mix;
+    const float* __restrict inc = st.increments[op];
 
+    // Three passes over the sub-voices: read positions and output shaping run as SIMD
+    // across the sub-voices; only the table reads in between are scalar gathers.
+    int index[Voice::maxUnison];
+    float frac[Voice::maxUnison];
     for (int k = 0; k < n; ++k)
     {
         float x = phase[k] + fm[k];
-        x -= phaseFloor (x);
+        x -= ostra::floorSmall (x);
         x = warpPhaseFor<Mode> (x, w, plan.bendExponent, plan.crushSteps);
-        x = (x >= 0.0f && x < 1.0f) ? x : 0.0f; // a NaN phase must not index the table
-
+        x = (x >= 0.0f) & (x < 1.0f) ? x : 0.0f; // a NaN phase must not index the table
         const float t = x * (float) tableSize;
         const int s0 = (int) t;
-        const float frac = t - (float) s0;
-        const int s = s0 & (tableSize - 1);
-        float y = f0[s] + (f0[s + 1] - f0[s]) * frac;
+        frac[k] = t - (float) s0;
+        index[k] = s0 & (tableSize - 1);
+    }
+
+    // Each read needs two neighbouring samples of one or two frames: copied as pairs,
+    // which keeps this pass to plain scalar loads.
+    struct Corners
+    {
+        float a0, a1; // frame fi, samples s and s + 1
+        float b0, b1; // frame fi + 1
+    } c[Voice::maxUnison];
+    for (int k = 0; k < n; ++k)
+    {
+        std::memcpy (&c[k].a0, f0 + index[k], 2 * sizeof (float));
+        if constexpr (MultiFrame)
+            std::memcpy (&c[k].b0, f1 + index[k], 2 * sizeof (float));
+    }
+
+    for (int k = 0; k < n; ++k)
+    {
+        float y = c[k].a0 + (c[k].a1 - c[k].a0) * frac[k];
         if constexpr (MultiFrame)
         {
-            const float y1 = f1[s] + (f1[s + 1] - f1[s]) * frac;
+            const float y1 = c[k].b0 + (c[k].b1 - c[k].b0) * frac[k];
             y += (y1 - y) * frameMix;
         }
 
@@ -115,27 +135,35 @@ void runOperator (const OperatorPlan& plan, const OperatorState& st, int i, int 
         const float o = y * gain;
         previous[k] = last[k];
         last[k] = o;
+        mix[k] += o * outLevel;
 
         const float p = phase[k] + inc[k];
-        phase[k] = p >= 1.0f ? p - 1.0f : p;
+        phase[k] = p - (p >= 1.0f ? 1.0f : 0.0f);
     }
 }
 
 using OperatorRunner = void (*) (const OperatorPlan&, const OperatorState&, int, int) noexcept;
 
-template <bool MultiFrame>
+template <bool MultiFrame, bool FullUnison>
 OperatorRunner runnerForMode (int mode) noexcept
 {
     switch (mode)
     {
-        case warpSync:   return &runOperator<warpSync, MultiFrame>;
-        case warpBend:   return &runOperator<warpBend, MultiFrame>;
-        case warpPwm:    return &runOperator<warpPwm, MultiFrame>;
-        case warpMirror: return &runOperator<warpMirror, MultiFrame>;
-        case warpFold:   return &runOperator<warpFold, MultiFrame>;
-        case warpCrush:  return &runOperator<warpCrush, MultiFrame>;
-        default:         return &runOperator<warpOff, MultiFrame>;
+        case warpSync:   return &runOperator<warpSync, MultiFrame, FullUnison>;
+        case warpBend:   return &runOperator<warpBend, MultiFrame, FullUnison>;
+        case warpPwm:    return &runOperator<warpPwm, MultiFrame, FullUnison>;
+        case warpMirror: return &runOperator<warpMirror, MultiFrame, FullUnison>;
+        case warpFold:   return &runOperator<warpFold, MultiFrame, FullUnison>;
+        case warpCrush:  return &runOperator<warpCrush, MultiFrame, FullUnison>;
+        default:         return &runOperator<warpOff, MultiFrame, FullUnison>;
     }
+}
+
+OperatorRunner runnerFor (int mode, bool multiFrame, bool fullUnison) noexcept
+{
+    if (multiFrame)
+        return fullUnison ? runnerForMode<true, true> (mode) : runnerForMode<true, false> (mode);
+    return fullUnison ? runnerForMode<false, true> (mode) : runnerForMode<false, false> (mode);
 }
 
 // Level L holds harmonics up to 1024 >> L: pick the richest level whose top harmonic,
@@ -442,7 +470,7 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
         plan.bendExponent = 6.0f * w + 1.0f;
         plan.crushSteps = std::exp2 (10.0f - 8.5f * w);
         plan.crushLevels = std::exp2 (12.0f - 10.5f * w);
-        runners[op] = frames > 1 ? runnerForMode<true> (os.warpMode) : runnerForMode<false> (os.warpMode);
+        runners[op] = runnerFor (os.warpMode, frames > 1, n == maxUnison);
         order[activeCount++] = op;
     }
 
@@ -525,7 +553,8 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
     }
 
     float bufL[maxSubBlock] {}, bufR[maxSubBlock] {};
-    const OperatorState state { phase, lastOut, previousOut, increments };
+    float mix[maxUnison];
+    const OperatorState state { phase, lastOut, previousOut, increments, mix };
     const float unisonScale = 1.0f / std::sqrt ((float) n);
     float panL[maxUnison], panR[maxUnison];
     for (int k = 0; k < n; ++k)
@@ -538,18 +567,10 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
     {
         for (int i = 0; i < m; ++i)
         {
+            std::fill (mix, mix + maxUnison, 0.0f);
             for (int a = 0; a < activeCount; ++a)
                 runners[order[a]] (plans[order[a]], state, i, n);
 
-            float mix[maxUnison] {};
-            for (int op = 0; op < numOperators; ++op)
-            {
-                if (! active[op])
-                    continue;
-                const float level = plans[op].out[i];
-                for (int k = 0; k < maxUnison; ++k)
-                    mix[k] += lastOut[op][k] * level;
-            }
             float sumL = 0.0f, sumR = 0.0f;
             for (int k = 0; k < n; ++k)
             {

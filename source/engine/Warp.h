@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MathUtil.h"
+
 #include <cmath>
 
 // Phase warps of an operator's table read. x is the phase 0..1, w the warp amount
@@ -13,22 +15,23 @@ inline float warpPhaseFor (float x, float w, float b, float crushSteps) noexcept
     if constexpr (Mode == warpSync)
     {
         const float y = (7.0f * w + 1.0f) * x;
-        return y - std::floor (y);
+        return y - ostra::floorSmall (y);
     }
     else if constexpr (Mode == warpBend)
     {
-        if (x < 0.5f)
-        {
-            const float u = 2.0f * x;
-            return 0.5f * u / (b - (b - 1.0f) * u);
-        }
-        const float u = 2.0f * (1.0f - x);
-        return 1.0f - 0.5f * u / (b - (b - 1.0f) * u);
+        // Both halves share one curve, mirrored: computed without a branch so that a
+        // loop over sub-voices vectorises.
+        const bool rising = x < 0.5f;
+        const float u = rising ? 2.0f * x : 2.0f * (1.0f - x);
+        const float r = 0.5f * u / (b - (b - 1.0f) * u);
+        return rising ? r : 1.0f - r;
     }
     else if constexpr (Mode == warpPwm)
     {
         const float c = 0.5f - 0.49f * w;
-        return x < c ? 0.5f * x / c : 0.5f + 0.5f * (x - c) / (1.0f - c);
+        const float first = 0.5f * x / c;
+        const float second = 0.5f + 0.5f * (x - c) / (1.0f - c);
+        return x < c ? first : second;
     }
     else if constexpr (Mode == warpMirror)
     {
@@ -38,7 +41,7 @@ inline float warpPhaseFor (float x, float w, float b, float crushSteps) noexcept
     }
     else if constexpr (Mode == warpCrush)
     {
-        return w > 0.0f ? std::floor (x * crushSteps) / crushSteps : x;
+        return w > 0.0f ? ostra::floorSmall (x * crushSteps) / crushSteps : x;
     }
     else
     {
