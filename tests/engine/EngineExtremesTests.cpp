@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "Measure.h"
+#include "support/Signal.h"
 #include "engine/ModIndices.h"
 #include "processor/ParameterLayout.h"
 #include "support/AllocationCounter.h"
@@ -58,9 +58,9 @@ TEST (EngineExtremes, OutputStaysFiniteWithEveryParameterAtItsExtremes)
             for (int k = 0; k < 16; ++k)
                 e->noteOn (k * 8, 1.0f);
             const auto out = render (*e, 24000);
-            EXPECT_TRUE (measure::allFinite (out.left) && measure::allFinite (out.right))
+            EXPECT_TRUE (sig::allFinite (out.left) && sig::allFinite (out.right))
                 << "filter type " << type << " at " << normValue;
-            EXPECT_LT (measure::peak (out.left), 100.0f) << "filter type " << type << " at " << normValue;
+            EXPECT_LT (sig::peak (out.left), 100.0f) << "filter type " << type << " at " << normValue;
         }
 }
 
@@ -87,8 +87,8 @@ TEST (EngineExtremes, NonFiniteValuesDoNotStickInTheVoice)
 
         e->setSettings (s);
         const auto out = render (*e, 9600);
-        EXPECT_TRUE (measure::allFinite (out.left)) << "filter type " << type;
-        EXPECT_GT (measure::rms (out.left.data() + 4800, 4800), 0.01f) << "the voice sounds again, type " << type;
+        EXPECT_TRUE (sig::allFinite (out.left)) << "filter type " << type;
+        EXPECT_GT (sig::rms (out.left.data() + 4800, 4800), 0.01f) << "the voice sounds again, type " << type;
     }
 }
 

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "Measure.h"
+#include "support/Signal.h"
 #include "engine/ModIndices.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ VoiceSettings polySettings (int poly)
 
 double pitchOf (const std::vector<float>& x)
 {
-    return measure::zeroCrossingFrequency (x.data(), x.size(), rate);
+    return sig::zeroCrossingFrequency (x.data(), x.size(), rate);
 }
 
 int voicePlaying (const SynthEngine& e, int key)
@@ -161,11 +161,11 @@ TEST (EngineSustain, PedalHoldsReleasedNotesAndLiftingReleasesThemAll)
     e->noteOff (64);
     const auto held = render (*e, 24000);
     EXPECT_EQ (e->activeVoiceCount.load(), 2);
-    EXPECT_GT (measure::rms (held.left.data() + 19200, 4800), 0.05f);
+    EXPECT_GT (sig::rms (held.left.data() + 19200, 4800), 0.05f);
 
     e->handleController (64, 0);
     const auto after = render (*e, 48000);
-    EXPECT_LT (measure::rms (after.left.data() + 43200, 4800), 1.0e-4f);
+    EXPECT_LT (sig::rms (after.left.data() + 43200, 4800), 1.0e-4f);
     EXPECT_EQ (e->activeVoiceCount.load(), 0);
 }
 
@@ -180,7 +180,7 @@ TEST (EngineMono, LegatoMovesPitchWithoutRestartingAndFallsBackToTheHeldKey)
     const auto up = render (*e, 24000);
     EXPECT_NE (e->voices[0].envelopes[Voice::ampEnvelope].stage, Envelope::attack);
     EXPECT_NEAR (pitchOf (up.left), 329.63, 0.3);
-    EXPECT_GT (measure::rms (up.left.data(), 480), 0.05f) << "no new attack from silence";
+    EXPECT_GT (sig::rms (up.left.data(), 480), 0.05f) << "no new attack from silence";
 
     e->noteOff (64);
     const auto back = render (*e, 24000);
@@ -289,7 +289,7 @@ TEST (EngineControllers, AllNotesOffAndResetSilence)
     EXPECT_FLOAT_EQ (e->modWheel, 1.0f);
     e->reset();
     const auto out = render (*e, 480);
-    EXPECT_EQ (measure::peak (out.left), 0.0f);
+    EXPECT_EQ (sig::peak (out.left), 0.0f);
 }
 
 TEST (EnginePublishing, DisplayValuesFollowTheNewestVoiceOrThePatch)

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "Measure.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -24,7 +24,7 @@ double responseAtCutoffDb (int type, float resonance)
         auto e = makeEngine (v, rate);
         e->noteOn (81, 1.0f);
         const auto out = render (*e, 32768).left;
-        return measure::toneLevelDb (out.data() + 16384, 16384, toneHz, rate);
+        return sig::toneLevelDb (out.data() + 16384, 16384, toneHz, rate);
     };
     const double dry = level (s);
     s.filterOn = true;
@@ -94,7 +94,7 @@ TEST (VoiceNoise, ColourMovesTheSpectrum)
         auto e = makeEngine (s);
         e->noteOn (60, 1.0f);
         const auto out = render (*e, 65536).left;
-        const auto spectrum = measure::magnitudeSpectrum (out.data() + 16384, 32768);
+        const auto spectrum = sig::magnitudeSpectrum (out.data() + 16384, 32768);
         double low = 0.0, high = 0.0;
         const double binHz = rate / 32768.0;
         for (size_t i = 1; i < spectrum.size(); ++i)

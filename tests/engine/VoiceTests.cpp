@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "Measure.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -12,7 +12,7 @@ constexpr double rate = 48000.0;
 
 double pitchOf (const std::vector<float>& x, size_t skip = 4800)
 {
-    return measure::zeroCrossingFrequency (x.data() + skip, x.size() - skip, rate);
+    return sig::zeroCrossingFrequency (x.data() + skip, x.size() - skip, rate);
 }
 
 double semitones (double hz, double ref) { return 12.0 * std::log2 (hz / ref); }
@@ -24,8 +24,8 @@ TEST (VoicePitch, DefaultPatchPlaysA4At440Hz)
     e->noteOn (69, 0.8f);
     const auto out = render (*e, 48000);
     EXPECT_NEAR (pitchOf (out.left), 440.0, 0.2);
-    EXPECT_GT (measure::rms (out.left), 0.05f);
-    EXPECT_FLOAT_EQ (measure::rms (out.left), measure::rms (out.right));
+    EXPECT_GT (sig::rms (out.left), 0.05f);
+    EXPECT_FLOAT_EQ (sig::rms (out.left), sig::rms (out.right));
 }
 
 TEST (VoicePitch, CoarseAndFineSetTheOperatorRatio)
@@ -81,7 +81,7 @@ TEST (VoiceUnison, TwoSubVoicesSitHardLeftAndRightDetunedBySpreadSquared)
     EXPECT_NEAR (semitones (pitchOf (out.left), 440.0), -0.25, 0.005);
     EXPECT_NEAR (semitones (pitchOf (out.right), 440.0), 0.25, 0.005);
     // Hard panned: each side carries exactly one sub-voice at the same level.
-    EXPECT_NEAR (measure::toDb (measure::rms (out.left)) - measure::toDb (measure::rms (out.right)), 0.0, 0.1);
+    EXPECT_NEAR (sig::toDb (sig::rms (out.left)) - sig::toDb (sig::rms (out.right)), 0.0, 0.1);
 }
 
 TEST (VoiceUnison, EveryCountIsBalancedAndKeepsItsLevel)
@@ -96,12 +96,12 @@ TEST (VoiceUnison, EveryCountIsBalancedAndKeepsItsLevel)
         auto e = makeEngine (s);
         e->noteOn (69, 1.0f);
         const auto out = render (*e, 96000);
-        const float l = measure::rms (out.left), r = measure::rms (out.right);
-        EXPECT_NEAR (measure::toDb (l) - measure::toDb (r), 0.0, 0.5) << n << " sub-voices";
+        const float l = sig::rms (out.left), r = sig::rms (out.right);
+        EXPECT_NEAR (sig::toDb (l) - sig::toDb (r), 0.0, 0.5) << n << " sub-voices";
         if (n == 1)
             oneVoiceRms = l;
         // The 1 / sqrt(n) scaling keeps the power of uncorrelated sub-voices constant.
-        EXPECT_NEAR (measure::toDb (l) - measure::toDb (oneVoiceRms), 0.0, 1.5) << n << " sub-voices";
+        EXPECT_NEAR (sig::toDb (l) - sig::toDb (oneVoiceRms), 0.0, 1.5) << n << " sub-voices";
     }
 }
 
@@ -155,7 +155,7 @@ TEST (VoiceEnvelope, RetriggeredVoiceAttacksFromItsCurrentLevel)
     const auto& v = e->voices[0];
     EXPECT_EQ (v.envelopes[Voice::ampEnvelope].stage, Envelope::attack);
     EXPECT_GT (v.envelopes[Voice::ampEnvelope].level, before);
-    EXPECT_GT (measure::peak (out.left), 0.05f) << "no drop to silence at the retrigger";
+    EXPECT_GT (sig::peak (out.left), 0.05f) << "no drop to silence at the retrigger";
     EXPECT_EQ (e->voices[1].note, -1) << "the retrigger takes no other voice";
 }
 
@@ -181,8 +181,8 @@ TEST (VoiceFm, ModulatorAddsSidebandsAndInactiveOperatorsAreSilent)
     auto e = makeEngine (s);
     e->noteOn (57, 1.0f);
     auto out = render (*e, 16384).left;
-    const double fundamental = measure::toneLevelDb (out.data() + 4096, 8192, 220.0, rate);
-    const double third = measure::toneLevelDb (out.data() + 4096, 8192, 660.0, rate);
+    const double fundamental = sig::toneLevelDb (out.data() + 4096, 8192, 220.0, rate);
+    const double third = sig::toneLevelDb (out.data() + 4096, 8192, 660.0, rate);
     EXPECT_GT (third, fundamental - 30.0) << "B at ratio 1 modulating A makes harmonics";
 
     // B on but without a table: A plays a clean sine.
@@ -190,8 +190,8 @@ TEST (VoiceFm, ModulatorAddsSidebandsAndInactiveOperatorsAreSilent)
     auto e2 = makeEngine (s);
     e2->noteOn (57, 1.0f);
     out = render (*e2, 16384).left;
-    EXPECT_LT (measure::toneLevelDb (out.data() + 4096, 8192, 660.0, rate),
-               measure::toneLevelDb (out.data() + 4096, 8192, 220.0, rate) - 60.0);
+    EXPECT_LT (sig::toneLevelDb (out.data() + 4096, 8192, 660.0, rate),
+               sig::toneLevelDb (out.data() + 4096, 8192, 220.0, rate) - 60.0);
 }
 
 TEST (VoiceTable, PositionSweepsBetweenFrames)
@@ -212,7 +212,7 @@ TEST (VoiceTable, HighNotesReadAMipLevelWithoutAliasing)
     e->noteOn (108, 1.0f); // 4186 Hz: only five harmonics fit below 0.45 fs
     const auto out = render (*e, 32768).left;
     EXPECT_EQ (e->voices[0].mipLevels[0], 8);
-    const auto spectrum = measure::magnitudeSpectrum (out.data() + 8192, 16384);
+    const auto spectrum = sig::magnitudeSpectrum (out.data() + 8192, 16384);
     const double binHz = rate / 16384.0;
     double peakAbove = 0.0, fundamental = 0.0;
     for (size_t bin = 1; bin < spectrum.size(); ++bin)
