@@ -219,6 +219,44 @@ Figure renderEngineFor (SynthEngine& engine, const VoiceSettings& s, double rate
     return f;
 }
 
+void setParameter (OstraProcessor& p, const juce::String& id, float plain)
+{
+    if (auto* param = p.parameters.getParameter (id))
+        param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
+// The stress patch through the real processor (snapshot, engine, drive, DC blocker,
+// effects, master), at both qualities.
+void benchStressThroughProcessor (double seconds)
+{
+    std::vector<int> keys;
+    for (int k = 0; k < 16; ++k)
+        keys.push_back (48 + 2 * k);
+    for (int quality : { 1, 0 })
+    {
+        OstraProcessor p;
+        for (int op = 0; op < 4; ++op)
+        {
+            setParameter (p, operatorParamId (op, "on"), 1.0f);
+            setParameter (p, operatorParamId (op, "table"), 1.0f); // "Classic", 32 frames
+            setParameter (p, operatorParamId (op, "pos"), 0.3f + 0.1f * (float) op);
+            setParameter (p, operatorOutParamId (op), op == 0 ? 1.0f : 0.2f);
+        }
+        setParameter (p, fmAmountParamId (1, 0), 0.4f);
+        setParameter (p, fmAmountParamId (2, 1), 0.3f);
+        setParameter (p, fmAmountParamId (3, 2), 0.3f);
+        setParameter (p, fmAmountParamId (3, 3), 0.2f);
+        setParameter (p, operatorParamId (1, "warpmode"), 2.0f);
+        setParameter (p, "uni_count", 8.0f);
+        setParameter (p, "poly", 16.0f);
+        setParameter (p, "flt_on", 1.0f);
+        setParameter (p, "quality", (float) quality);
+        report (quality == 1 ? "stress patch (16 notes, 4 ops, FM, unison 8, filter), High"
+                             : "stress patch at Normal",
+                renderFor (p, 48000.0, 512, seconds, keys));
+    }
+}
+
 void benchSynthEngine (OstraProcessor& p, double seconds)
 {
     std::printf ("synth engine alone (SynthEngine::render, no drive/effects):\n");
@@ -245,6 +283,7 @@ int main (int argc, char** argv)
 
     // "quarn-bench quick" renders one second per figure (for profiling under callgrind).
     const bool quick = argc > 1 && juce::String (argv[1]) == "quick";
+    benchStressThroughProcessor (quick ? 1.0 : 10.0);
     benchSynthEngine (p, quick ? 1.0 : 10.0);
     return 0;
 }
