@@ -13,16 +13,6 @@ OstraProcessor& processor()
     return p;
 }
 
-float paramDefault (const juce::String& id)
-{
-    auto* p = processor().parameters.getParameter (id);
-    jassert (p != nullptr);
-    return p->convertFrom0to1 (p->getDefaultValue());
-}
-
-bool boolDefault (const juce::String& id) { return paramDefault (id) > 0.5f; }
-int intDefault (const juce::String& id) { return (int) paramDefault (id); }
-
 // Fills a table from a harmonic amplitude list, band-limited per level.
 std::shared_ptr<ostra::Wavetable> tableFromHarmonics (const std::vector<std::vector<float>>& frames)
 {
@@ -107,62 +97,13 @@ float destinationPlain (const VoiceSettings& s, const juce::String& paramId)
 
 VoiceSettings defaultSettings()
 {
+    // The processor's own snapshot of a fresh patch, with hand-built tables so that
+    // the tests do not depend on the factory bank.
     auto& p = processor();
-    VoiceSettings s;
-    s.destinationCount = p.voiceSettings.destinationCount;
-    const auto& ids = modDestinationIds();
-    for (int j = 1; j < ids.size(); ++j)
-    {
-        auto* param = p.destinationParams[(size_t) j];
-        s.ranges[j] = &param->getNormalisableRange();
-        s.norm[j] = param->getDefaultValue();
-        s.plain[j] = s.ranges[j]->snapToLegalValue (s.ranges[j]->convertFrom0to1 (s.norm[j]));
-    }
-
-    for (int op = 0; op < 4; ++op)
-    {
-        auto& o = s.operators[op];
-        o.on = boolDefault (operatorParamId (op, "on"));
-        o.warpMode = intDefault (operatorParamId (op, "warpmode"));
-        o.velocity = paramDefault (operatorParamId (op, "vel"));
-        o.attack = paramDefault (operatorParamId (op, "att"));
-        o.decay = paramDefault (operatorParamId (op, "dec"));
-        o.sustain = paramDefault (operatorParamId (op, "sus"));
-        o.release = paramDefault (operatorParamId (op, "rel"));
+    VoiceSettings s = p.voiceSettings;
+    p.pullVoiceSettings (s);
+    for (auto& o : s.operators)
         o.table = sineTable();
-    }
-    s.noiseOn = boolDefault ("noise_on");
-    s.filterOn = boolDefault ("flt_on");
-    s.filterType = intDefault ("flt_type");
-    s.ampAttack = paramDefault ("amp_att");
-    s.ampDecay = paramDefault ("amp_dec");
-    s.ampSustain = paramDefault ("amp_sus");
-    s.ampRelease = paramDefault ("amp_rel");
-    s.ampVelocity = paramDefault ("amp_vel");
-    for (int e = 0; e < 2; ++e)
-    {
-        s.envAttack[e] = paramDefault (envParamId (e + 2, "att"));
-        s.envDecay[e] = paramDefault (envParamId (e + 2, "dec"));
-        s.envSustain[e] = paramDefault (envParamId (e + 2, "sus"));
-        s.envRelease[e] = paramDefault (envParamId (e + 2, "rel"));
-    }
-    for (int i = 0; i < 4; ++i)
-    {
-        auto& l = s.lfos[i];
-        l.shape = intDefault (lfoParamId (i, "shape"));
-        l.sync = boolDefault (lfoParamId (i, "sync"));
-        l.division = intDefault (lfoParamId (i, "div"));
-        l.mode = intDefault (lfoParamId (i, "mode"));
-        l.phase = paramDefault (lfoParamId (i, "phase"));
-        l.delay = paramDefault (lfoParamId (i, "delay"));
-    }
-    s.poly = intDefault ("poly");
-    s.legato = boolDefault ("legato");
-    s.glide = paramDefault ("glide");
-    s.bendRange = intDefault ("bend");
-    s.unisonCount = intDefault ("uni_count");
-    for (int m = 0; m < 4; ++m)
-        s.macros[m] = paramDefault (macroParamId (m));
     return s;
 }
 
