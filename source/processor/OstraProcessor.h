@@ -2,6 +2,7 @@
 
 #include "ParameterCache.h"
 #include "ParameterLayout.h"
+#include "PatchEditing.h"
 #include "engine/Arpeggiator.h"
 #include "engine/DriveStage.h"
 #include "engine/EngineSettings.h"
@@ -48,6 +49,23 @@ public:
     std::shared_ptr<ostra::Wavetable> getOperatorTable (int op);
     juce::String getPresetName() const;
     void setPresetName (const juce::String& name);
+    void applyFmAlgorithm (int index);
+    void setModSlot (int slot, int source, int destination, float amount);
+    int getModSource (int slot) const;
+    int getModDestination (int slot) const;
+    float getModAmount (int slot) const;
+    juce::String loadWavetableFile (int op, const juce::File& file);
+    void setCustomTable (int op, std::shared_ptr<ostra::Wavetable> table);
+    void setMacroName (int index, const juce::String& name);
+    juce::String getMacroName (int index) const;
+    // Sets a parameter from a plain value in its own units, as the host would see an
+    // edit; an unknown id or a non-finite value is ignored.
+    void setParameterPlain (const juce::String& id, float plainValue);
+
+    // Plug-in state (message thread)
+    void restoreState (const juce::XmlElement& xml);
+    void readExtraState (const juce::ValueTree& extra);
+    void resetToDefaults();
 
     // User presets and packs (message thread)
     bool savePresetFile (const juce::String& name);
@@ -124,6 +142,9 @@ private:
     int pieceSamples = 0;
     // Effect-destination modulation sums of this block, by destination index.
     float fxModSum[VoiceSettings::maxDestinations] {};
+
+    // Drops every retired table nobody else holds any more (message thread).
+    void purgeRetiredTables();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraProcessor)
 };

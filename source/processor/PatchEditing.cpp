@@ -1,0 +1,181 @@
+#include "OstraProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int numOperators = 4;
+constexpr int numModSlots = 16;
+constexpr int numMacros = 4;
+constexpr int maxMacroNameLength = 14;
+constexpr int customTableChoice = 12; // the last entry of wavetableChoices(): "Custom"
+
+// A self-link is weaker: feedback of an operator onto itself gets harsh quickly.
+constexpr float selfLinkAmount = 0.25f;
+constexpr float linkAmount = 0.3f;
+// Several carriers share the output at 0.7 each so the sum stays near unity.
+constexpr float soleOutputLevel = 1.0f;
+constexpr float sharedOutputLevel = 0.7f;
+
+bool isOperator (int op) { return op >= 0 && op < numOperators; }
+} // namespace
+
+const std::vector<FmAlgorithm>& fmAlgorithmTable()
+{
+    enum { A, B, C, D };
+    static const std::vector<FmAlgorithm> table {
+        { { { D, C }, { C, B }, { B, A } }, { A } },
+        { { { B, A }, { D, C } }, { A, C } },
+        { { { B, A }, { C, A }, { D, A } }, { A } },
+        { { { D, C }, { C, A }, { C, B } }, { A, B } },
+        { { { D, A }, { D, B }, { D, C } }, { A, B, C } },
+        { { { B, A } }, { A, C, D } },
+        { {}, { A, B, C, D } },
+        { { { D, D }, { D, C }, { C, B }, { B, A } }, { A } },
+        { { { A, B }, { B, C }, { C, D }, { D, A } }, { A } },
+    };
+    return table;
+}
+
+const juce::StringArray& fmAlgorithmNames()
+{
+    static const juce::StringArray names { "1  Stack  D>C>B>A",
+                                           "2  Two pairs  B>A  D>C",
+                                           "3  Three into one  BCD>A",
+                                           "4  Y  D>C>A  C>B",
+                                           "5  One into three  D>ABC",
+                                           "6  Pair + two  B>A  C  D",
+                                           "7  Additive",
+                                           "8  Feedback stack",
+                                           "9  Ring  A>B>C>D>A" };
+    return names;
+}
+
+void OstraProcessor::setParameterPlain (const juce::String& id, float plainValue)
+{
+    auto* param = parameters.getParameter (id);
+    if (param == nullptr || ! std::isfinite (plainValue))
+        return;
+
+    const auto& range = param->getNormalisableRange();
+    param->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
+}
+
+void OstraProcessor::applyFmAlgorithm (int index)
+{
+    const auto& algorithm = fmAlgorithmTable()[(size_t) juce::jlimit (0, numFmAlgorithms - 1, index)];
+    bool used[numOperators] {};
+
+    for (int from = 0; from < numOperators; ++from)
+        for (int to = 0; to < numOperators; ++to)
+            setParameterPlain (fmAmountParamId (from, to), 0.0f);
+
+    for (const auto& link : algorithm.links)
+    {
+        setParameterPlain (fmAmountParamId (link.from, link.to), link.from == link.to ? selfLinkAmount : linkAmount);
+        used[link.from] = used[link.to] = true;
+    }
+
+    for (int op = 0; op < numOperators; ++op)
+        setParameterPlain (operatorOutParamId (op), 0.0f);
+
+    const float level = algorithm.outputs.size() == 1 ? soleOutputLevel : sharedOutputLevel;
+    for (int op : algorithm.outputs)
+    {
+        setParameterPlain (operatorOutParamId (op), level);
+        used[op] = true;
+    }
+
+    for (int op = 0; op < numOperators; ++op)
+        setParameterPlain (operatorParamId (op, "on"), used[op] ? 1.0f : 0.0f);
+}
+
+void OstraProcessor::setModSlot (int slot, int source, int destination, float amount)
+{
+    if (slot < 0 || slot >= numModSlots)
+        return;
+
+    setParameterPlain (modSlotParamId (slot, "src"), (float) source);
+    setParameterPlain (modSlotParamId (slot, "dst"), (float) destination);
+    setParameterPlain (modSlotParamId (slot, "amt"), amount);
+}
+
+int OstraProcessor::getModSource (int slot) const
+{
+    if (slot < 0 || slot >= numModSlots)
+        return 0;
+    return (int) parameters.getRawParameterValue (modSlotParamId (slot, "src"))->load();
+}
+
+int OstraProcessor::getModDestination (int slot) const
+{
+    if (slot < 0 || slot >= numModSlots)
+        return 0;
+    return (int) parameters.getRawParameterValue (modSlotParamId (slot, "dst"))->load();
+}
+
+float OstraProcessor::getModAmount (int slot) const
+{
+    if (slot < 0 || slot >= numModSlots)
+        return 0.0f;
+    return parameters.getRawParameterValue (modSlotParamId (slot, "amt"))->load();
+}
+
+juce::String OstraProcessor::loadWavetableFile (int op, const juce::File& file)
+{
+    if (! isOperator (op))
+        return "There is no such operator.";
+
+    juce::String error;
+    auto table = createWavetableFromAudioFile (file, error);
+    if (table == nullptr)
+        return error.isNotEmpty() ? error : juce::String ("That file could not be read.");
+
+    setCustomTable (op, std::move (table));
+    setParameterPlain (operatorParamId (op, "table"), (float) customTableChoice);
+    setParameterPlain (operatorParamId (op, "on"), 1.0f);
+    return {};
+}
+
+void OstraProcessor::setCustomTable (int op, std::shared_ptr<ostra::Wavetable> table)
+{
+    if (! isOperator (op))
+        return;
+
+    // Only the pointer swap happens under the lock: after it, `table` holds the old
+    // entry, so nothing is destroyed or allocated while the audio thread may wait.
+    {
+        const juce::SpinLock::ScopedLockType lock (tableLock);
+        customTables[op].swap (table);
+    }
+
+    if (table != nullptr)
+        retiredTables.push_back (std::move (table));
+    purgeRetiredTables();
+}
+
+void OstraProcessor::purgeRetiredTables()
+{
+    // A table whose only holder is this list is referenced by no slot and no voice
+    // settings record any more, so releasing it here keeps the free off the audio thread.
+    retiredTables.erase (std::remove_if (retiredTables.begin(), retiredTables.end(),
+                                         [] (const auto& t) { return t.use_count() == 1; }),
+                         retiredTables.end());
+}
+
+void OstraProcessor::setMacroName (int index, const juce::String& name)
+{
+    if (index < 0 || index >= numMacros)
+        return;
+
+    const auto cut = name.substring (0, maxMacroNameLength);
+    const juce::SpinLock::ScopedLockType lock (nameLock);
+    macroNames.set (index, cut);
+}
+
+juce::String OstraProcessor::getMacroName (int index) const
+{
+    const juce::SpinLock::ScopedLockType lock (nameLock);
+    return macroNames[index];
+}
