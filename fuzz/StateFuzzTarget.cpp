@@ -1,0 +1,139 @@
+#include "FuzzTarget.h"
+
+#include "processor/OstraProcessor.h"
+
+#include <juce_events/juce_events.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+// One input is either a plug-in state block (as a host hands it back) or, when its
+// first byte is 'T', the text form of a custom table. Both come from outside: the
+// reader must survive anything and leave only finite, in-range values behind.
+
+#define FUZZ_CHECK(condition)                                                            \
+    do                                                                                   \
+    {                                                                                    \
+        if (! (condition))                                                               \
+        {                                                                                \
+            std::fprintf (stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            std::abort();                                                                \
+        }                                                                                \
+    } while (false)
+
+namespace
+{
+constexpr size_t maxTableSamples = (size_t) ostra::Wavetable::maxFrames * ostra::Wavetable::frameSize;
+
+// One processor serves every input (building one per input would dominate the
+// run). It is never destroyed: JUCE's shutdown must not run from static destructors.
+OstraProcessor& processor()
+{
+    static auto* juceInit = new juce::ScopedJuceInitialiser_GUI();
+    static auto* instance = new OstraProcessor();
+    juce::ignoreUnused (juceInit);
+    return *instance;
+}
+
+void checkTable (const ostra::Wavetable& table)
+{
+    FUZZ_CHECK (table.frameCount >= 1 && table.frameCount <= ostra::Wavetable::maxFrames);
+    FUZZ_CHECK (table.data.size()
+                == (size_t) table.frameCount * ostra::Wavetable::numLevels * ostra::Wavetable::frameStride);
+    for (float s : table.data)
+        FUZZ_CHECK (std::isfinite (s) && std::abs (s) <= 1.01f);
+}
+
+void checkPatch (OstraProcessor& p)
+{
+    for (auto* param : p.getParameters())
+    {
+        const float v = param->getValue();
+        FUZZ_CHECK (std::isfinite (v) && v >= 0.0f && v <= 1.0f);
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            FUZZ_CHECK (std::isfinite (p.parameters.getRawParameterValue (ranged->paramID)->load()));
+    }
+
+    for (const auto& shape : p.lfoSteps)
+        for (const auto& point : shape)
+        {
+            const float v = point.load();
+            FUZZ_CHECK (std::isfinite (v) && v >= -1.0f && v <= 1.0f);
+        }
+
+    for (const auto& step : p.arpSteps)
+        FUZZ_CHECK (step.load() >= 0 && step.load() <= 2);
+
+    for (int n = 0; n < 4; ++n)
+        FUZZ_CHECK (p.getMacroName (n).length() <= 14);
+    FUZZ_CHECK (p.macroNames.size() == 4);
+
+    for (int op = 0; op < 4; ++op)
+    {
+        std::shared_ptr<ostra::Wavetable> table;
+        {
+            const juce::SpinLock::ScopedLockType lock (p.tableLock);
+            table = p.customTables[op];
+        }
+        if (table != nullptr)
+            checkTable (*table);
+    }
+
+    // Nothing but this function holds a replaced table, so none may be waiting.
+    FUZZ_CHECK (p.retiredTables.empty());
+    FUZZ_CHECK (p.bankIndex >= -2 && p.bankIndex < (int) p.packs.packs.size());
+    FUZZ_CHECK (p.currentProgram >= 0 && p.currentProgram < p.getNumPrograms());
+}
+
+void fuzzTableText (const uint8_t* data, size_t size)
+{
+    // JUCE strings must hold valid UTF-8; as in the state reader, a zero-terminated
+    // copy is checked before it becomes one.
+    const std::string bytes (reinterpret_cast<const char*> (data), size);
+    if (! juce::CharPointer_UTF8::isValidString (bytes.c_str(), (int) size))
+        return;
+    const juce::String text (juce::CharPointer_UTF8 (bytes.c_str()));
+    const auto samples = decodeCustomTableData (text);
+    FUZZ_CHECK (samples.size() <= maxTableSamples);
+    for (float s : samples)
+        FUZZ_CHECK (std::isfinite (s) && s >= -1.0f && s <= 1.0f);
+
+    if (samples.size() >= (size_t) ostra::Wavetable::frameSize)
+    {
+        const int frames = (int) (samples.size() / ostra::Wavetable::frameSize);
+        if (auto table = makeWavetableFromFrames (samples, frames, "fuzz"))
+            checkTable (*table);
+    }
+}
+
+void fuzzState (const uint8_t* data, size_t size)
+{
+    auto& p = processor();
+    p.setStateInformation (data, (int) size);
+    checkPatch (p);
+
+    // Whatever was accepted saves to a block that reads back to the same bytes.
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    FUZZ_CHECK (saved.getSize() > 9);
+    FUZZ_CHECK (std::memcmp (saved.getData(), "VC2!", 4) == 0);
+
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+    checkPatch (p);
+    juce::MemoryBlock again;
+    p.getStateInformation (again);
+    FUZZ_CHECK (again == saved);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > 0 && data[0] == 'T')
+    {
+        fuzzTableText (data + 1, size - 1);
+        return 0;
+    }
+
+    fuzzState (data, size);
+    return 0;
+}
