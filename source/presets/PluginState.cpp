@@ -233,13 +233,13 @@ void applyExtra (OstraProcessor& p, ExtraState& s)
     if (s.hasPreset)
         p.setPresetName (s.preset);
 
+    selectBank (p, s.bank);
+
     // The host's program parameter follows getCurrentProgram: restoring the program
     // the state was saved with keeps a host that re-sends it from applying a
     // factory preset over the patch it has just restored.
     if (s.program >= 0 && s.program < (int) getFactoryBank().size())
         p.currentProgram = s.program;
-
-    selectBank (p, s.bank);
 
     for (int n = 0; n < numLfos; ++n)
         for (int i = 0; i < s.lfoTokens[n].size(); ++i)
@@ -353,7 +353,7 @@ void OstraProcessor::getStateInformation (juce::MemoryBlock& destData)
         if (auto xml = state.createXml())
             copyXmlToBinary (*xml, destData);
     }
-    catch (const std::bad_alloc&)
+    catch (const std::exception&)
     {
         // The host gets no state rather than an exception it cannot handle.
         destData.reset();
@@ -367,9 +367,10 @@ void OstraProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (auto xml = parseStateBlock (data, sizeInBytes))
             restoreState (*xml);
     }
-    catch (const std::bad_alloc&)
+    catch (const std::exception&)
     {
-        // Memory ran out while reading: the state is refused, nothing escapes to the host.
+        // Memory ran out while reading (or a container refused a size): the state is
+        // refused, and nothing escapes into the host.
     }
 }
 
