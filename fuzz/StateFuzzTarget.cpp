@@ -40,8 +40,15 @@ void checkTable (const ostra::Wavetable& table)
     FUZZ_CHECK (table.frameCount >= 1 && table.frameCount <= ostra::Wavetable::maxFrames);
     FUZZ_CHECK (table.data.size()
                 == (size_t) table.frameCount * ostra::Wavetable::numLevels * ostra::Wavetable::frameStride);
-    for (float s : table.data)
-        FUZZ_CHECK (std::isfinite (s) && std::abs (s) <= 1.01f);
+    // Level 0 peaks at 1 at most. The higher levels are that cycle with harmonics
+    // dropped, and a truncated Fourier series of a signal bounded by 1 stays within
+    // the Lebesgue constant of its order (below 4 for 1,023 harmonics).
+    const size_t levelZero = (size_t) table.frameCount * ostra::Wavetable::frameStride;
+    for (size_t i = 0; i < table.data.size(); ++i)
+    {
+        const float s = table.data[i];
+        FUZZ_CHECK (std::isfinite (s) && std::abs (s) <= (i < levelZero ? 1.0001f : 4.0f));
+    }
 }
 
 void checkPatch (OstraProcessor& p)
