@@ -1,6 +1,8 @@
 #include "SafeXml.h"
 
 #include <sys/stat.h>
+#include <algorithm>
+#include <vector>
 
 namespace safexml
 {
@@ -19,6 +21,25 @@ bool startsWith (const char* text, size_t length, size_t at, const char* prefix)
 {
     const size_t plen = std::strlen (prefix);
     return at + plen <= length && std::memcmp (text + at, prefix, plen) == 0;
+}
+
+// XML forbids an attribute twice on one element, but JUCE's parser keeps both; a
+// value tree made from such an element then reads one and writes the other.
+bool hasRepeatedAttribute (const juce::XmlElement& element)
+{
+    std::vector<juce::String> names;
+    names.reserve ((size_t) element.getNumAttributes());
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        names.push_back (element.getAttributeName (i));
+    std::sort (names.begin(), names.end());
+    if (std::adjacent_find (names.begin(), names.end()) != names.end())
+        return true;
+
+    // The depth is bounded before parsing, so this recursion is too.
+    for (auto* child : element.getChildIterator())
+        if (hasRepeatedAttribute (*child))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -105,6 +126,11 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text, juce::String&
         auto xml = doc.getDocumentElement();
         if (xml == nullptr)
             error = doc.getLastParseError().isNotEmpty() ? doc.getLastParseError() : juce::String ("The file is not valid XML.");
+        else if (hasRepeatedAttribute (*xml))
+        {
+            error = "The file is not valid XML.";
+            xml.reset();
+        }
         return xml;
     }
     catch (const std::bad_alloc&)

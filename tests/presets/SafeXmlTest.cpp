@@ -34,6 +34,7 @@ TEST (OutsideXml, AcceptsOrdinaryDocumentsAndRefusesHostileOnes)
         { "doctype with an external entity",
           "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e SYSTEM \"file:///dev/zero\">]><r>&e;</r>", false },
         { "not xml at all", "this is not xml", false },
+        { "an attribute twice on one element", "<OSTRA><PARAM id=\"a\" value=\"1\" value=\"2\"/></OSTRA>", false },
     };
     for (const auto& c : cases)
     {
