@@ -102,8 +102,9 @@ void fuzzTableText (const uint8_t* data, size_t size)
     const juce::String text (juce::CharPointer_UTF8 (bytes.c_str()));
     const auto samples = decodeCustomTableData (text);
     FUZZ_CHECK (samples.size() <= maxTableSamples);
+    // Samples are 16-bit values over 32767; -32768 (never written) reads just below -1.
     for (float s : samples)
-        FUZZ_CHECK (std::isfinite (s) && s >= -1.0f && s <= 1.0f);
+        FUZZ_CHECK (std::isfinite (s) && std::abs (s) <= 32768.0f / 32767.0f);
 
     if (samples.size() >= (size_t) ostra::Wavetable::frameSize)
     {
