@@ -85,6 +85,12 @@ juce::MemoryBlock editPatch (juce::AudioPluginInstance& plugin)
         if (auto* p = findParameter (plugin, id))
             p->setValueNotifyingHost (value);
 
+    // The host queues knob edits for the next block: let them arrive now, or they
+    // would land on top of the restored patch when the instance next plays.
+    quarnhost::RenderOptions brief;
+    brief.seconds = 0.05;
+    quarnhost::renderSequence (plugin, {}, brief);
+
     auto block = moduleState (plugin);
     auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     if (xml == nullptr)
@@ -128,13 +134,20 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin)
 
 TEST (StateRoundTrip, EditedPatchRestoresIntoAFreshInstanceAndSavesBackIdentically)
 {
+    // The patch is edited in one instance, and the instance compared is one that has
+    // only ever been given that patch, so both played from the same history.
+    auto editor = load();
     auto first = load();
     auto second = load();
+    ASSERT_NE (editor, nullptr);
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
-    const auto saved = editPatch (*first);
-    ASSERT_GT (saved.getSize(), 9u);
+    const auto edited = editPatch (*editor);
+    ASSERT_GT (edited.getSize(), 9u);
+    setModuleState (*first, edited);
+    const auto saved = moduleState (*first);
+    EXPECT_EQ (saved, edited);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (xml, nullptr);
     const auto* extra = xml->getChildByName ("EXTRA");
@@ -152,6 +165,7 @@ TEST (StateRoundTrip, EditedPatchRestoresIntoAFreshInstanceAndSavesBackIdentical
     const auto a = render (*first);
     const auto b = render (*second);
     ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+    EXPECT_GT (quarnhost::measure (a).peak, 0.01f);
     for (int c = 0; c < a.getNumChannels(); ++c)
         for (int i = 0; i < a.getNumSamples(); ++i)
         {

@@ -88,6 +88,15 @@ std::shared_ptr<ostra::Wavetable> handMadeTable (const juce::String& name)
     return t;
 }
 
+PackInfo pack (const juce::String& name, std::initializer_list<const char*> presets = {})
+{
+    PackInfo info;
+    info.name = name;
+    for (const char* preset : presets)
+        info.presets.push_back ({ preset, "Lead" });
+    return info;
+}
+
 std::vector<float> lfoPoints (const OstraProcessor& p, int lfo)
 {
     std::vector<float> v;
@@ -182,7 +191,7 @@ TEST (PluginState, BankTextFollowsTheSelection)
                            Case { 0, "Night Pack" }, Case { 3, "Factory" } })
     {
         OstraProcessor p;
-        p.packs.packs = { PackInfo { {}, "Night Pack" } };
+        p.packs.packs = { pack ("Night Pack") };
         p.bankIndex = c.bankIndex;
         EXPECT_EQ (savedXml (p)->getChildByName ("EXTRA")->getStringAttribute ("bank"), c.text) << c.bankIndex;
     }
@@ -207,7 +216,8 @@ TEST (PluginState, BankSelectionIsRestoredFromTheBankText)
         { "factory, known name", "preset=\"" + lastName + "\" bank=\"@factory\"", -1, last, last },
         { "factory, unknown name", "preset=\"No Such Preset\" bank=\"@factory\"", -1, 0, -1 },
         { "no bank reads as factory", "preset=\"" + lastName + "\"", -1, last, last },
-        { "installed pack", "preset=\"Whatever\" bank=\"Night Pack\"", 1, 0, -1 },
+        { "installed pack, first preset of that name", "preset=\"Whatever\" bank=\"Night Pack\"", 1, 1, -1 },
+        { "installed pack lacking the name", "preset=\"Missing\" bank=\"Night Pack\"", 1, 0, -1 },
         { "pack no longer installed", "preset=\"" + lastName + "\" bank=\"Gone Pack\"", -1, 0, -1 },
         { "bank names are case-sensitive", "preset=\"x\" bank=\"@USER\"", -1, 0, -1 },
     };
@@ -216,7 +226,7 @@ TEST (PluginState, BankSelectionIsRestoredFromTheBankText)
     {
         SCOPED_TRACE (c.what);
         OstraProcessor p;
-        p.packs.packs = { PackInfo { {}, "Day Pack" }, PackInfo { {}, "Night Pack" } };
+        p.packs.packs = { pack ("Day Pack", { "Whatever" }), pack ("Night Pack", { "First", "Whatever", "Whatever" }) };
         p.bankIndex = 0;
         p.presetIndex = 9;
         const int programBefore = p.currentProgram;

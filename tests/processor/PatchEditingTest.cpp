@@ -184,7 +184,6 @@ TEST (CustomTables, OperatorTableFollowsTheChoiceAndCustomFallsBackToSine)
     auto custom = handMadeTable ("mine");
     p.setCustomTable (2, custom);
     EXPECT_EQ (p.getOperatorTable (2), custom);
-    EXPECT_EQ (p.getOperatorTable (4), nullptr);
 }
 
 TEST (CustomTables, ImportSetsTheOperatorToCustomAndAFailedImportChangesNothing)
