@@ -18,9 +18,7 @@ bool OstraProcessor::loadPackPreset (int pack, int preset)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return false;
 
-    juce::MemoryBlock block;
-    copyXmlToBinary (*xml, block);
-    setStateInformation (block.getData(), (int) block.getSize());
+    restoreState (*xml);
 
     setPresetName (packs[pack].presets[(size_t) preset].name);
     bankIndex = pack;

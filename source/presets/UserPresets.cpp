@@ -66,9 +66,7 @@ bool OstraProcessor::loadPresetFile (const juce::File& file)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return false;
 
-    juce::MemoryBlock block;
-    copyXmlToBinary (*xml, block);
-    setStateInformation (block.getData(), (int) block.getSize());
+    restoreState (*xml);
 
     setPresetName (file.getFileNameWithoutExtension());
     bankIndex = -2;
