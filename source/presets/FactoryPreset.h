@@ -41,5 +41,14 @@ struct FactoryPreset
 
 using ParamList = FactoryPreset::ParamList;
 
+// The process-wide bank in program order, built on first use and never changed.
 const std::vector<FactoryPreset>& getFactoryBank();
+// The eight category names in menu order, "Init" first.
 juce::StringArray factoryCategories();
+
+// The entries of a followed by those of b.
+ParamList mergeParamLists (const ParamList& a, const ParamList& b);
+// Pads the macro names to four and names each unnamed macro after its first route.
+void defaultMacroNames (FactoryPreset& preset);
+// Orders records by the position of their category in factoryCategories().
+bool factoryCategoryLess (const FactoryPreset& a, const FactoryPreset& b);
