@@ -223,13 +223,40 @@ void OstraProcessor::applyFactoryPreset (int index)
     const auto& bank = getFactoryBank();
     if (index < 0 || index >= (int) bank.size())
         return;
+    const auto& preset = bank[(size_t) index];
 
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+    // A preset is a difference from the reset patch. The algorithm comes first so
+    // that the preset's own FM amounts and outputs win over the routing's.
+    resetToDefaults();
+    if (preset.algorithm >= 0)
+        applyFmAlgorithm (preset.algorithm);
 
-    setPresetName (bank[(size_t) index].name);
+    for (const auto& p : preset.params)
+        setParameterPlain (p.id, p.value);
+
+    constexpr int numSlots = 16;
+    int slot = 0;
+    for (const auto& route : preset.routes)
+    {
+        const int destination = modDestinationIndex (route.destination);
+        if (destination > 0 && slot < numSlots)
+            setModSlot (slot++, route.source, destination, route.amount);
+    }
+
+    for (size_t k = 0; k < std::min (preset.arpSteps.size(), (size_t) numArpSteps); ++k)
+        arpSteps[k].exchange (juce::jlimit (0, 2, preset.arpSteps[k]));
+
+    for (int k = 0; k < juce::jmin (4, preset.macroNames.size()); ++k)
+        setMacroName (k, preset.macroNames[k]);
+
+    // A shape for an LFO the processor does not have is ignored.
+    for (const auto& shape : preset.lfoShapes)
+        if (shape.lfo >= 0 && shape.lfo < 4)
+            for (size_t k = 0; k < std::min (shape.points.size(), (size_t) numLfoPoints); ++k)
+                lfoSteps[shape.lfo][k].exchange (juce::jlimit (-1.0f, 1.0f, shape.points[k]));
+
+    setPresetName (preset.name);
     currentProgram = index;
-    presetIndex = index;
     bankIndex = -1;
+    presetIndex = index;
 }
