@@ -1,6 +1,7 @@
 // quarn-bench: renders representative patches through the real processor, single
 // threaded, and prints the real-time factor (seconds of audio per second of CPU).
 #include "engine/FxRack.h"
+#include "presets/FactoryPreset.h"
 #include "processor/OstraProcessor.h"
 #include "engine/Wavetable.h"
 
@@ -269,6 +270,30 @@ void benchSynthEngine (OstraProcessor& p, double seconds)
     engine = std::make_unique<SynthEngine>();
     report ("  stress at Normal", renderEngineFor (*engine, stress, 48000.0, seconds, 16));
 }
+
+// Every factory program holding a four-note chord, each in a fresh instance at the
+// quality the program leaves set; names the slowest.
+void reportFactoryPrograms()
+{
+    std::printf ("\nfactory programs, four-note chord (C4 E4 G4 B4), 48 kHz:\n");
+    const int count = (int) getFactoryBank().size();
+    juce::String slowest;
+    double slowestFactor = 1.0e30;
+    for (int i = 0; i < count; ++i)
+    {
+        OstraProcessor p;
+        p.setCurrentProgram (i);
+        const auto figure = renderFor (p, 48000.0, 512, 3.0, { 60, 64, 67, 71 });
+        const auto label = juce::String (i) + " " + p.getProgramName (i);
+        report (label.toRawUTF8(), figure);
+        if (figure.realTimeFactor < slowestFactor)
+        {
+            slowestFactor = figure.realTimeFactor;
+            slowest = label;
+        }
+    }
+    std::printf ("slowest factory program: %s at %.1fx real time\n", slowest.toRawUTF8(), slowestFactor);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -285,5 +310,6 @@ int main (int argc, char** argv)
     const bool quick = argc > 1 && juce::String (argv[1]) == "quick";
     benchStressThroughProcessor (quick ? 1.0 : 10.0);
     benchSynthEngine (p, quick ? 1.0 : 10.0);
+    reportFactoryPrograms();
     return 0;
 }
