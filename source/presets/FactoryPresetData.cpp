@@ -248,14 +248,15 @@ void addSynthwaveClassics (std::vector<FactoryPreset>& bank)
                    compressorParams (0.5f, 1)),
          { { src::env2, "flt_cutoff", 0.3f }, { src::macro1, "flt_cutoff", 0.3f } });
 
-    // A wide saw chord with a breath of noise, cut short into a dense, short room.
+    // A wide saw chord with a breath of noise, cut short into a dense, short room. Six
+    // saws in random phase now and then line up, so the level leaves room for that.
     add (bank, "Gated Chord", c, noAlgorithm,
          sections (operatorParams ('A', { { "table", table::classic }, { "pos", 0.6667f } }),
                    held ('A', 0.001f, 0.1f),
                    values ({ { "noise_on", 1 }, { "noise_level", 0.06f }, { "noise_color", 0.7f } }),
                    unisonParams (6, 0.3f, 1),
                    filterParams (filter::hp12, 220, 0.1f, 0, 0),
-                   ampEnvelopeParams (0.001f, 0.25f, 0.6f, 0.06f, 0.6f, 0.3f),
+                   ampEnvelopeParams (0.001f, 0.25f, 0.6f, 0.06f, 0.4f, 0.3f),
                    delayParams (0.15f, dlyDiv::eighth, 0.25f, 0.5f, true),
                    reverbParams (0.35f, 0.6f, 0.25f, 0.3f, 0),
                    compressorParams (0.6f, 1)),
