@@ -240,3 +240,47 @@ TEST (FactoryBank, ValuesAppearOnlyWithTheirSectionSwitchedOn)
         }
     }
 }
+
+TEST (FactoryBank, UnnamedMacrosTakeTheirNameFromTheirFirstRoute)
+{
+    struct Case
+    {
+        const char* destination;
+        float amount;
+        const char* name;
+    };
+    const Case cases[] = {
+        { "flt_cutoff", 0.3f, "Filter" }, { "flt_cutoff", -0.3f, "Darken" }, { "tape_wow", 0.2f, "Tape" },
+        { "fm_DC", 0.2f, "FM" },          { "rev_mix", 0.2f, "Space" },      { "dly_time", 0.2f, "Echo" },
+        { "uni_detune", 0.2f, "Detune" }, { "opB_warp", 0.2f, "Warp" },      { "opC_pos", 0.2f, "Morph" },
+        { "crs_bits", -0.2f, "Crush" },   { "flt_res", 0.2f, "Reso" },       { "amp_level", 0.2f, "Macro" },
+        { "rev_size", 0.2f, "Macro" },    { "uni_width", 0.2f, "Macro" },
+    };
+    for (const auto& c : cases)
+    {
+        FactoryPreset preset ("x", "Avant", -1, {}, { { ModSource::macro2, c.destination, c.amount } }, {});
+        defaultMacroNames (preset);
+        EXPECT_EQ (preset.macroNames, juce::StringArray ({ "", c.name, "", "" })) << c.destination;
+    }
+
+    // The first route from a macro names it; a given name stays; a longer list is kept whole.
+    FactoryPreset preset ("x", "Avant", -1, {},
+                          { { ModSource::lfo1, "rev_mix", 0.1f }, { ModSource::macro1, "dly_mix", 0.2f },
+                            { ModSource::macro1, "flt_cutoff", 0.3f }, { ModSource::macro2, "flt_res", 0.3f },
+                            { ModSource::macro4, "tape_age", 0.3f } },
+                          {});
+    preset.macroNames = { "", "Bite", "", "", "Extra" };
+    defaultMacroNames (preset);
+    EXPECT_EQ (preset.macroNames, juce::StringArray ({ "Echo", "Bite", "", "Tape", "Extra" }));
+}
+
+TEST (FactoryBank, CategoriesSortInMenuOrderWithUnknownOnesFirst)
+{
+    auto make = [] (const char* category) { return FactoryPreset ("x", category, -1, {}, {}, {}); };
+    EXPECT_TRUE (factoryCategoryLess (make ("Init"), make ("80s FM")));
+    EXPECT_TRUE (factoryCategoryLess (make ("Arp"), make ("Dance")));
+    EXPECT_FALSE (factoryCategoryLess (make ("Avant"), make ("Avant")));
+    EXPECT_FALSE (factoryCategoryLess (make ("Dance"), make ("Arp")));
+    EXPECT_TRUE (factoryCategoryLess (make ("Lost"), make ("Init")));
+    EXPECT_TRUE (factoryCategoryLess (make ("arp"), make ("Init"))) << "category names compare case-sensitively";
+}
