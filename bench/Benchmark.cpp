@@ -4,6 +4,7 @@
 #include "presets/FactoryPreset.h"
 #include "processor/OstraProcessor.h"
 #include "engine/Wavetable.h"
+#include "engine/WavetableBuilding.h"
 
 #include <chrono>
 #include <ctime>
@@ -51,33 +52,48 @@ Figure renderFor (OstraProcessor& p, double rate, int block, double seconds, con
     return f;
 }
 
+double wallSeconds()
+{
+    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Wavetable building runs on the message thread: the factory bank once per process
-// (often while a host scans plug-ins), an import whenever the user picks a file.
+// (often while a host scans plug-ins), an import whenever the user picks a file. The
+// bank is built on several threads, so its wall time is the figure a host sees; the
+// single-threaded build shows the work itself. The first run of each pays for fresh
+// memory the way a new process does.
 void reportWavetableBuilding()
 {
+    juce::TemporaryFile wav (".wav");
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+            wav.getFile().createOutputStream().release(), 48000.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> cycles (1, 256 * 2048);
+        for (int i = 0; i < cycles.getNumSamples(); ++i)
+            cycles.setSample (0, i, std::sin ((float) i * 0.0123f) * 0.8f);
+        writer->writeFromAudioSampleBuffer (cycles, 0, cycles.getNumSamples());
+    }
+
     for (int run = 0; run < 3; ++run)
     {
-        double t0 = cpuSeconds();
+        double wall = wallSeconds(), cpu = cpuSeconds();
         const auto bank = buildFactoryWavetables();
-        const double bankMs = (cpuSeconds() - t0) * 1000.0;
+        const double bankWallMs = (wallSeconds() - wall) * 1000.0, bankCpuMs = (cpuSeconds() - cpu) * 1000.0;
 
-        juce::TemporaryFile wav (".wav");
-        {
-            juce::WavAudioFormat format;
-            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
-                wav.getFile().createOutputStream().release(), 48000.0, 1, 16, {}, 0));
-            juce::AudioBuffer<float> cycles (1, 256 * 2048);
-            for (int i = 0; i < cycles.getNumSamples(); ++i)
-                cycles.setSample (0, i, std::sin ((float) i * 0.0123f) * 0.8f);
-            writer->writeFromAudioSampleBuffer (cycles, 0, cycles.getNumSamples());
-        }
+        wall = wallSeconds();
+        const auto serialBank = buildFactoryWavetables (1);
+        const double serialMs = (wallSeconds() - wall) * 1000.0;
+
         juce::String error;
-        t0 = cpuSeconds();
+        wall = wallSeconds();
         const auto table = createWavetableFromAudioFile (wav.getFile(), error);
-        const double importMs = (cpuSeconds() - t0) * 1000.0;
+        const double importMs = (wallSeconds() - wall) * 1000.0;
 
-        std::printf ("wavetables: factory bank %6.1f ms (%d tables), 256-frame import %6.1f ms (%d frames)\n",
-                     bankMs, (int) bank.size(), importMs, table != nullptr ? table->frameCount : 0);
+        std::printf ("wavetables: factory bank %6.1f ms wall (%6.1f ms cpu, %d tables), one thread %6.1f ms; "
+                     "256-frame import %6.1f ms (%d frames)\n",
+                     bankWallMs, bankCpuMs, (int) bank.size(), serialMs, importMs,
+                     table != nullptr ? table->frameCount : 0);
     }
 }
 

@@ -3,7 +3,12 @@
 
 #include <array>
 #include <cmath>
+#include <atomic>
+#include <exception>
 #include <functional>
+#include <iterator>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -30,6 +35,10 @@ double smoothstep (double y) noexcept
     return 3.0 * y * y - 2.0 * y * y * y;
 }
 
+// tanh through one exponential: a few times cheaper than std::tanh, and within 1e-15 of
+// it, far below the float the sample is stored in. Saturates cleanly when exp overflows.
+double tanhOf (double y) noexcept { return 1.0 - 2.0 / (std::exp (2.0 * y) + 1.0); }
+
 // sin (2 pi j / 16384) for every drawing point; sin (2 pi c x) is entry c j mod 16384.
 const std::vector<double>& sineOfPoints()
 {
@@ -48,20 +57,25 @@ double sinCycles (int cycles, int j) noexcept
     return sineOfPoints()[(size_t) ((cycles * j) & (drawSize - 1))];
 }
 
-// shape (frame, t, j, x): one sample of the cycle at point x = j / 16384 of frame f, t = f / 31.
-using Shape = std::function<double (int f, double t, int j, double x)>;
-
+// shape (f, t, j, x): one sample of the cycle at point x = j / 16384 of frame f, t = f / 31.
+// Each cycle is drawn into one reused buffer and reduced to its harmonics at once.
+template <typename Shape>
 Table drawnTable (const juce::String& name, const Shape& shape)
 {
-    std::vector<float> cycles ((size_t) framesPerTable * drawSize);
+    ostra::RealFft fft (drawOrder);
+    std::vector<float> cycle ((size_t) drawSize);
+    std::vector<std::complex<float>> harmonics ((size_t) framesPerTable * ostra::keptHarmonics);
+    std::vector<ostra::SpectrumView> spectra;
     for (int f = 0; f < framesPerTable; ++f)
     {
         const double t = frameTime (f);
-        float* out = cycles.data() + (size_t) f * drawSize;
         for (int j = 0; j < drawSize; ++j)
-            out[j] = (float) shape (f, t, j, (double) j / drawSize);
+            cycle[(size_t) j] = (float) shape (f, t, j, (double) j / drawSize);
+        auto* bins = harmonics.data() + (size_t) f * ostra::keptHarmonics;
+        fft.forward (cycle.data(), bins, ostra::keptHarmonics);
+        spectra.push_back ({ bins, ostra::keptHarmonics });
     }
-    return makeWavetable (ostra::harmonicsOfCycles (cycles, drawOrder, framesPerTable), name, true);
+    return ostra::makeTableFromSpectra (spectra, name, true);
 }
 
 using Amplitudes = std::function<void (double t, std::vector<float>& amplitude)>;
@@ -194,7 +208,7 @@ Table grit()
     return drawnTable ("Grit", [] (int, double t, int j, double)
     {
         const double e = 30.0 * t * t + 1.0;
-        return std::tanh ((sinCycles (1, j) + 0.35 * t * sinCycles (2, j) + 0.25 * t) * e) - std::tanh (0.25 * t * e);
+        return tanhOf ((sinCycles (1, j) + 0.35 * t * sinCycles (2, j) + 0.25 * t) * e) - tanhOf (0.25 * t * e);
     });
 }
 
@@ -244,10 +258,62 @@ Table noise()
 }
 } // namespace
 
+WavetableBank buildFactoryWavetables (int threads)
+{
+    // Bank order, and the order of work: the drawn tables take longest, so they start first.
+    static constexpr Table (*builders[])() = { sine, classic, pulse, harmonic, vowel, fmSweep,
+                                               organ, metal, grit, digital, chip, noise };
+    static constexpr int longestFirst[] = { 8, 5, 1, 9, 10, 2, 11, 4, 3, 7, 6, 0 };
+    constexpr int count = (int) std::size (builders);
+
+    WavetableBank bank ((size_t) count);
+    std::atomic<int> next { 0 };
+    std::exception_ptr failure;
+    std::atomic<bool> failed { false };
+    auto work = [&]
+    {
+        for (int i; (i = next++) < count;)
+        {
+            try
+            {
+                const int index = longestFirst[i];
+                bank[(size_t) index] = builders[index]();
+            }
+            catch (...)
+            {
+                if (! failed.exchange (true))
+                    failure = std::current_exception();
+            }
+        }
+    };
+
+    // The tables are independent: each helper takes the next unbuilt one. A helper that
+    // cannot start leaves its share to the others and the calling thread.
+    std::vector<std::thread> helpers;
+    helpers.reserve ((size_t) count);
+    for (int t = 1; t < std::min (threads, count); ++t)
+    {
+        try
+        {
+            helpers.emplace_back (work);
+        }
+        catch (const std::system_error&)
+        {
+            break;
+        }
+    }
+    work();
+    for (auto& helper : helpers)
+        helper.join();
+
+    if (failure != nullptr)
+        std::rethrow_exception (failure);
+    return bank;
+}
+
 WavetableBank buildFactoryWavetables()
 {
-    return { sine(), classic(), pulse(), harmonic(), vowel(), fmSweep(),
-             organ(), metal(), grit(), digital(), chip(), noise() };
+    return buildFactoryWavetables ((int) std::max (1u, std::thread::hardware_concurrency()));
 }
 
 const WavetableBank& getFactoryWavetables()

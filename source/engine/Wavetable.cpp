@@ -1,7 +1,6 @@
 #include "Wavetable.h"
 #include "WavetableBuilding.h"
 
-#include <juce_dsp/juce_dsp.h>
 #include <algorithm>
 #include <cmath>
 #if JUCE_LINUX
@@ -21,79 +20,41 @@ int highestHarmonic (int level) noexcept { return std::min (1024 >> level, 1023)
 
 // A 32-frame table is about 3 MB and a full import 23 MB, written once right after
 // allocation. Touching that in 4 KB pages costs more than all the transforms on some
-// virtual machines; asking Linux for 2 MB pages first makes it cheap.
-void allocateSamples (std::vector<float>& data, size_t count)
+// virtual machines, so such buffers ask Linux for 2 MB pages. Those only back 2 MB
+// stretches aligned to 2 MB: the capacity is rounded so that glibc's mapping (the
+// block plus its 16-byte header, rounded to pages) is a whole number of 2 MB pages,
+// which recent kernels place on a 2 MB boundary. Elsewhere the advice is harmless.
+template <typename T>
+void allocateZeroedBuffer (std::vector<T>& data, size_t count)
 {
 #if JUCE_LINUX
-    constexpr uintptr_t hugePage = 2u << 20;
-    data.reserve (count);
-    const auto begin = reinterpret_cast<uintptr_t> (data.data());
-    const auto first = (begin + hugePage - 1) & ~(hugePage - 1);
-    const auto last = (begin + count * sizeof (float)) & ~(hugePage - 1);
-    if (last > first)
-        madvise (reinterpret_cast<void*> (first), last - first, MADV_HUGEPAGE);
+    constexpr size_t hugePage = 2u << 20;
+    constexpr size_t blockHeader = 32;
+    const size_t bytes = count * sizeof (T);
+    if (bytes >= hugePage && data.capacity() < count)
+    {
+        const size_t mapped = (bytes + blockHeader + hugePage - 1) / hugePage * hugePage;
+        data.reserve ((mapped - blockHeader) / sizeof (T));
+        constexpr uintptr_t page = 4096;
+        const auto begin = reinterpret_cast<uintptr_t> (data.data()) & ~(page - 1);
+        const auto end = (reinterpret_cast<uintptr_t> (data.data() + data.capacity()) + page - 1) & ~(page - 1);
+        madvise (reinterpret_cast<void*> (begin), end - begin, MADV_HUGEPAGE);
+    }
 #endif
-    data.assign (count, 0.0f);
+    data.assign (count, T());
 }
 } // namespace
 
-RealFft::RealFft (int order)
-    : n (1 << order), half (order - 1),
-      twiddle ((size_t) n / 2), packed ((size_t) n / 2), transformed ((size_t) n / 2)
+void allocateZeroed (std::vector<float>& buffer, size_t count) { allocateZeroedBuffer (buffer, count); }
+void allocateZeroed (std::vector<std::complex<float>>& buffer, size_t count) { allocateZeroedBuffer (buffer, count); }
+
+std::vector<std::complex<float>> harmonicsOfCycles (const std::vector<float>& cycles, int order, int count)
 {
-    for (int k = 0; k < n / 2; ++k)
-    {
-        const double w = juce::MathConstants<double>::twoPi * k / n;
-        twiddle[(size_t) k] = Complex ((float) std::cos (w), (float) std::sin (w)); // e^(+i 2 pi k / n)
-    }
-}
-
-void RealFft::forward (const float* samples, Complex* bins, int count)
-{
-    // Even samples in the real part, odd ones in the imaginary part; the two halves
-    // separate again through the conjugate symmetry of real sequences.
-    const int m = n / 2;
-    for (int i = 0; i < m; ++i)
-        packed[(size_t) i] = Complex (samples[2 * i], samples[2 * i + 1]);
-    half.perform (packed.data(), transformed.data(), false);
-
-    for (int k = 0; k < count; ++k)
-    {
-        const Complex z = transformed[(size_t) k];
-        const Complex zr = std::conj (transformed[(size_t) ((m - k) & (m - 1))]);
-        const Complex even = 0.5f * (z + zr);
-        const Complex odd = Complex (0.0f, -0.5f) * (z - zr);
-        bins[k] = even + std::conj (twiddle[(size_t) k]) * odd;
-    }
-}
-
-void RealFft::inverse (const Complex* bins, float* samples)
-{
-    const int m = n / 2;
-    for (int k = 0; k < m; ++k)
-    {
-        const Complex x = bins[k];
-        const Complex mirror = k == 0 ? Complex() : std::conj (bins[m - k]); // bin k + n/2
-        const Complex even = x + mirror;
-        const Complex odd = (x - mirror) * twiddle[(size_t) k];
-        packed[(size_t) k] = 0.5f * (even + Complex (0.0f, 1.0f) * odd);
-    }
-    half.perform (packed.data(), transformed.data(), true);
-
-    for (int i = 0; i < m; ++i)
-    {
-        samples[2 * i] = transformed[(size_t) i].real();
-        samples[2 * i + 1] = transformed[(size_t) i].imag();
-    }
-}
-
-std::vector<std::vector<std::complex<float>>> harmonicsOfCycles (const std::vector<float>& cycles, int order, int count)
-{
-    constexpr int keep = 1024;
     RealFft fft (order);
     const size_t n = (size_t) fft.size();
-    std::vector<float> cycle (n);
-    std::vector<std::vector<Complex>> result ((size_t) std::max (count, 0), std::vector<Complex> ((size_t) keep));
+    std::vector<float> cycle;
+    std::vector<Complex> result;
+    allocateZeroed (result, (size_t) std::max (count, 0) * keptHarmonics);
 
     for (int c = 0; c < count; ++c)
     {
@@ -102,14 +63,83 @@ std::vector<std::vector<std::complex<float>>> harmonicsOfCycles (const std::vect
         if (base + n > cycles.size())
         {
             // A cycle past the end of the samples reads as zeros.
-            std::fill (cycle.begin(), cycle.end(), 0.0f);
+            cycle.assign (n, 0.0f);
             if (base < cycles.size())
                 std::copy (cycles.begin() + (std::ptrdiff_t) base, cycles.end(), cycle.begin());
             source = cycle.data();
         }
-        fft.forward (source, result[(size_t) c].data(), keep);
+        fft.forward (source, result.data() + (size_t) c * keptHarmonics, keptHarmonics);
     }
     return result;
+}
+
+std::shared_ptr<Wavetable> makeTableFromSpectra (const std::vector<SpectrumView>& spectra, const juce::String& name,
+                                                 bool normaliseEachFrame)
+{
+    auto table = std::make_shared<Wavetable>();
+    const int frames = juce::jlimit (1, Wavetable::maxFrames, (int) spectra.size());
+    table->frameCount = frames;
+    table->name = name;
+    allocateZeroed (table->data, (size_t) frames * Wavetable::numLevels * Wavetable::frameStride);
+
+    const int n = Wavetable::frameSize;
+    RealFft fft (frameOrder);
+    auto highestOf = [&] (int f, int level)
+    {
+        const int size = f < (int) spectra.size() && spectra[(size_t) f].bins != nullptr ? spectra[(size_t) f].size : 0;
+        return std::min (highestHarmonic (level), size - 1);
+    };
+    auto cycle = [&] (int level, int f) { return table->data.data() + ((size_t) (level * frames + f)) * Wavetable::frameStride; };
+
+    // Level 0 first: each frame's gain comes from its level-0 peak.
+    std::vector<float> gain ((size_t) frames, 0.0f);
+    for (int f = 0; f < frames; ++f)
+    {
+        const int top = highestOf (f, 0);
+        if (top < 1)
+            continue; // a silent frame stays silent
+        float* out = cycle (0, f);
+        fft.inverse (spectra[(size_t) f].bins, top, 1.0f, out);
+        float peak = 0.0f;
+        for (int s = 0; s < n; ++s)
+            peak = std::max (peak, std::abs (out[s]));
+        gain[(size_t) f] = peak > 1.0e-9f ? 1.0f / peak : 0.0f;
+    }
+
+    if (! normaliseEachFrame)
+    {
+        // The loudest frame peaks at 1 and the others keep their level relative to it.
+        float smallest = 0.0f;
+        for (float g : gain)
+            if (g > 0.0f && (smallest == 0.0f || g < smallest))
+                smallest = g;
+        std::fill (gain.begin(), gain.end(), smallest);
+    }
+
+    for (int f = 0; f < frames; ++f)
+    {
+        float* out = cycle (0, f);
+        const float g = gain[(size_t) f];
+        for (int s = 0; s < n; ++s)
+            out[s] *= g;
+        out[n] = out[0];
+    }
+
+    // The other levels are truncations of the same spectrum; the gain goes in before
+    // the transform, which the linear transform makes equivalent.
+    for (int level = 1; level < Wavetable::numLevels; ++level)
+    {
+        for (int f = 0; f < frames; ++f)
+        {
+            const int top = highestOf (f, level);
+            if (top < 1 || gain[(size_t) f] == 0.0f)
+                continue;
+            float* out = cycle (level, f);
+            fft.inverse (spectra[(size_t) f].bins, top, gain[(size_t) f], out);
+            out[n] = out[0];
+        }
+    }
+    return table;
 }
 
 float Wavetable::getSample (int level, float position, float phase) const noexcept
@@ -159,67 +189,11 @@ std::vector<float> Wavetable::getFrames() const
 std::shared_ptr<ostra::Wavetable> makeWavetable (const std::vector<std::vector<std::complex<float>>>& spectra,
                                                  const juce::String& name, bool normaliseEachFrame)
 {
-    using ostra::Wavetable;
-    using Complex = std::complex<float>;
-
-    auto table = std::make_shared<Wavetable>();
-    const int frames = juce::jlimit (1, Wavetable::maxFrames, (int) spectra.size());
-    table->frameCount = frames;
-    table->name = name;
-    ostra::allocateSamples (table->data, (size_t) frames * Wavetable::numLevels * Wavetable::frameStride);
-
-    const int n = Wavetable::frameSize;
-    ostra::RealFft fft (ostra::frameOrder);
-    std::vector<Complex> bins ((size_t) n / 2);
-
-    for (int f = 0; f < frames; ++f)
-    {
-        const auto* spectrum = f < (int) spectra.size() ? &spectra[(size_t) f] : nullptr;
-        for (int level = 0; level < Wavetable::numLevels; ++level)
-        {
-            std::fill (bins.begin(), bins.end(), Complex());
-            const int last = spectrum == nullptr ? 0 : std::min (ostra::highestHarmonic (level), (int) spectrum->size() - 1);
-            for (int h = 1; h <= last; ++h)
-                bins[(size_t) h] = (*spectrum)[(size_t) h];
-
-            float* out = table->data.data() + ((size_t) (level * frames + f)) * Wavetable::frameStride;
-            fft.inverse (bins.data(), out);
-            out[n] = out[0];
-        }
-    }
-
-    // Each frame's gain comes from its level-0 peak; all its levels share that gain.
-    std::vector<float> gain ((size_t) frames, 1.0f);
-    for (int f = 0; f < frames; ++f)
-    {
-        const float* d = table->frame (0, f);
-        float peak = 0.0f;
-        for (int s = 0; s < n; ++s)
-            peak = std::max (peak, std::abs (d[s]));
-        gain[(size_t) f] = peak > 1.0e-9f ? 1.0f / peak : 0.0f;
-    }
-
-    if (! normaliseEachFrame)
-    {
-        // The loudest frame peaks at 1 and the others keep their level relative to it.
-        float smallest = 0.0f;
-        for (float g : gain)
-            if (g > 0.0f && (smallest == 0.0f || g < smallest))
-                smallest = g;
-        std::fill (gain.begin(), gain.end(), smallest);
-    }
-
-    for (int level = 0; level < Wavetable::numLevels; ++level)
-    {
-        for (int f = 0; f < frames; ++f)
-        {
-            float* d = table->data.data() + ((size_t) (level * frames + f)) * Wavetable::frameStride;
-            const float g = gain[(size_t) f];
-            for (int s = 0; s < Wavetable::frameStride; ++s)
-                d[s] *= g;
-        }
-    }
-    return table;
+    std::vector<ostra::SpectrumView> views;
+    views.reserve (spectra.size());
+    for (const auto& s : spectra)
+        views.push_back ({ s.data(), (int) s.size() });
+    return ostra::makeTableFromSpectra (views, name, normaliseEachFrame);
 }
 
 std::shared_ptr<ostra::Wavetable> makeWavetableFromHarmonics (const std::vector<std::vector<float>>& amplitudes,
@@ -258,5 +232,9 @@ std::shared_ptr<ostra::Wavetable> makeWavetableFromFrames (const std::vector<flo
                                                            const juce::String& name)
 {
     const int frames = juce::jlimit (1, ostra::Wavetable::maxFrames, frameCount);
-    return makeWavetable (ostra::harmonicsOfCycles (samples, ostra::frameOrder, frames), name, false);
+    const auto harmonics = ostra::harmonicsOfCycles (samples, ostra::frameOrder, frames);
+    std::vector<ostra::SpectrumView> views;
+    for (int f = 0; f < frames; ++f)
+        views.push_back ({ harmonics.data() + (size_t) f * ostra::keptHarmonics, ostra::keptHarmonics });
+    return ostra::makeTableFromSpectra (views, name, false);
 }

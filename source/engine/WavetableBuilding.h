@@ -1,38 +1,38 @@
 #pragma once
 
+#include "RealFft.h"
+#include "Wavetable.h"
+
 #include <juce_core/juce_core.h>
-#include <juce_dsp/juce_dsp.h>
 #include <algorithm>
 #include <complex>
+#include <memory>
 #include <vector>
 
 // Pieces shared by the table builders, the factory tables and the import.
 namespace ostra
 {
-// Exact transforms of real cycles of 2^order points, each through one complex FFT of
-// half the size. Every cycle goes through a transform of its own, so a silent cycle
-// stays exactly silent whatever its neighbours hold.
-class RealFft
+// One frame's harmonics, held wherever the builder keeps them: entry h is the complex
+// amplitude of harmonic h; entry 0 and entries from size on are ignored.
+struct SpectrumView
 {
-public:
-    explicit RealFft (int order);
-
-    int size() const noexcept { return n; }
-    // Bins 0..count-1 (count <= size / 2) of the forward transform of size() samples.
-    void forward (const float* samples, std::complex<float>* bins, int count);
-    // size() samples whose spectrum is bins[0 .. size/2 - 1] and their conjugates; the
-    // Nyquist bin is 0. The scale is that of JUCE's inverse: forward then inverse is identity.
-    void inverse (const std::complex<float>* bins, float* samples);
-
-private:
-    int n;
-    juce::dsp::FFT half;
-    std::vector<std::complex<float>> twiddle, packed, transformed;
+    const std::complex<float>* bins = nullptr;
+    int size = 0;
 };
 
-// Harmonics 0..1023 of each of `count` consecutive real cycles of 2^order samples
-// (samples missing from the vector read as 0).
-std::vector<std::vector<std::complex<float>>> harmonicsOfCycles (const std::vector<float>& cycles, int order, int count);
+// The body of makeWavetable, for spectra that are not vectors of their own.
+std::shared_ptr<Wavetable> makeTableFromSpectra (const std::vector<SpectrumView>& spectra, const juce::String& name,
+                                                 bool normaliseEachFrame);
+
+// Harmonics 0..keptHarmonics-1 of each of `count` consecutive real cycles of 2^order
+// samples (samples missing from the vector read as 0), cycle after cycle in one block.
+constexpr int keptHarmonics = 1024;
+std::vector<std::complex<float>> harmonicsOfCycles (const std::vector<float>& cycles, int order, int count);
+
+// Sizes a large buffer that is written once right after allocation (tables, import
+// buffers) so that Linux can back it with 2 MB pages; the elements are zeroed.
+void allocateZeroed (std::vector<float>& buffer, size_t count);
+void allocateZeroed (std::vector<std::complex<float>>& buffer, size_t count);
 
 // The 48-bit linear congruential generator of wavetable phases and the noise table's
 // amplitudes; a draw lies in 0 .. 0.9999999.
@@ -50,3 +50,6 @@ struct Lcg48
     juce::uint64 state;
 };
 } // namespace ostra
+
+// The factory bank built by up to `threads` threads at once (1: on the calling thread only).
+WavetableBank buildFactoryWavetables (int threads);
