@@ -85,6 +85,35 @@ RealFft::RealFft (int order)
 {
 }
 
+namespace
+{
+// One stage's butterflies on one block: p + q and (p - q) turned by w_j, j < h.
+// The restrict parameters tell the compiler the halves never overlap, so it
+// vectorises the loop without run-time checks.
+template <bool inverseDirection>
+inline void butterflies (float* __restrict ar, float* __restrict ai, float* __restrict br, float* __restrict bi,
+                         const float* __restrict wc, const float* __restrict ws, int h) noexcept
+{
+    for (int j = 0; j < h; ++j)
+    {
+        const float pr = ar[j], pi = ai[j], qr = br[j], qi = bi[j];
+        ar[j] = pr + qr;
+        ai[j] = pi + qi;
+        const float dr = pr - qr, di = pi - qi;
+        if constexpr (inverseDirection)
+        {
+            br[j] = dr * wc[j] - di * ws[j];
+            bi[j] = di * wc[j] + dr * ws[j];
+        }
+        else
+        {
+            br[j] = dr * wc[j] + di * ws[j];
+            bi[j] = di * wc[j] - dr * ws[j];
+        }
+    }
+}
+} // namespace
+
 // Decimation-in-frequency stages from half-span halfSpan down to 1 over the whole
 // array: each block of 2 x halfSpan complex values becomes its own transform, in
 // bit-reversed order. The forward direction turns by e^(-i a), the inverse by e^(+i a).
@@ -95,34 +124,25 @@ void RealFft::runStages (int halfSpan) noexcept
     float* const xi = im.data();
     int h = halfSpan;
 
-    for (; h >= 4; h /= 2)
+    auto stage = [&] (int span)
     {
-        const float* __restrict wc = tables.stageCos.data() + h;
-        const float* __restrict ws = tables.stageSin.data() + h;
-        for (int b = 0; b < m; b += 2 * h)
-        {
-            float* __restrict ar = xr + b;
-            float* __restrict ai = xi + b;
-            float* __restrict br = xr + b + h;
-            float* __restrict bi = xi + b + h;
-            for (int j = 0; j < h; ++j)
-            {
-                const float pr = ar[j], pi = ai[j], qr = br[j], qi = bi[j];
-                ar[j] = pr + qr;
-                ai[j] = pi + qi;
-                const float dr = pr - qr, di = pi - qi;
-                if constexpr (inverseDirection)
-                {
-                    br[j] = dr * wc[j] - di * ws[j];
-                    bi[j] = di * wc[j] + dr * ws[j];
-                }
-                else
-                {
-                    br[j] = dr * wc[j] + di * ws[j];
-                    bi[j] = di * wc[j] - dr * ws[j];
-                }
-            }
-        }
+        const float* wc = tables.stageCos.data() + span;
+        const float* ws = tables.stageSin.data() + span;
+        for (int b = 0; b < m; b += 2 * span)
+            butterflies<inverseDirection> (xr + b, xi + b, xr + b + span, xi + b + span, wc, ws, span);
+    };
+    for (; h >= 16; h /= 2)
+        stage (h);
+    // Short blocks get loops of a fixed length, which the compiler unrolls into vectors.
+    if (h == 8)
+    {
+        stage (8);
+        h = 4;
+    }
+    if (h == 4)
+    {
+        stage (4);
+        h = 2;
     }
 
     if (h == 2)

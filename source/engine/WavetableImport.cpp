@@ -1,4 +1,5 @@
 #include "Wavetable.h"
+#include "WavetableBuilding.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
@@ -19,7 +20,7 @@ bool readMono (juce::AudioFormatReader& reader, int n, std::vector<float>& mono)
 {
     const int channels = (int) reader.numChannels;
     juce::AudioBuffer<float> chunk (channels, readChunk);
-    mono.assign ((size_t) n, 0.0f);
+    ostra::allocateZeroed (mono, (size_t) n);
     const float share = 1.0f / (float) channels;
 
     for (int start = 0; start < n; start += readChunk)
@@ -41,20 +42,26 @@ bool readMono (juce::AudioFormatReader& reader, int n, std::vector<float>& mono)
 }
 
 // The framing rules: whole 2048-sample frames, 64 overlapping looped frames, or the
-// whole short file stretched over one frame.
-int cutFrames (const std::vector<float>& mono, std::vector<float>& frames)
+// whole short file stretched over one frame. Whole frames that all fit are taken over
+// from mono rather than copied (fresh memory is slow to touch on some machines).
+int cutFrames (std::vector<float>& mono, std::vector<float>& frames)
 {
     const int n = (int) mono.size();
 
     if (n % frameSize == 0)
     {
         const int available = n / frameSize;
-        const int count = std::min (available, ostra::Wavetable::maxFrames);
-        frames.resize ((size_t) count * frameSize);
+        if (available <= ostra::Wavetable::maxFrames)
+        {
+            frames.swap (mono);
+            return available;
+        }
+        // More frames than fit are picked evenly from the first to the last.
+        constexpr int count = ostra::Wavetable::maxFrames;
+        ostra::allocateZeroed (frames, (size_t) count * frameSize);
         for (int j = 0; j < count; ++j)
         {
-            // More frames than fit are picked evenly from the first to the last.
-            const juce::int64 source = available > count ? (juce::int64) (available - 1) * j / (count - 1) : j;
+            const juce::int64 source = (juce::int64) (available - 1) * j / (count - 1);
             std::copy_n (mono.data() + source * frameSize, frameSize, frames.data() + (size_t) j * frameSize);
         }
         return count;
