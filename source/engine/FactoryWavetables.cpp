@@ -3,12 +3,8 @@
 
 #include <array>
 #include <cmath>
-#include <atomic>
-#include <exception>
 #include <functional>
 #include <iterator>
-#include <system_error>
-#include <thread>
 
 namespace
 {
@@ -266,54 +262,15 @@ WavetableBank buildFactoryWavetables (int threads)
     static constexpr int longestFirst[] = { 8, 5, 1, 9, 10, 2, 11, 4, 3, 7, 6, 0 };
     constexpr int count = (int) std::size (builders);
 
+    // The tables are independent: each thread takes the next unbuilt one.
     WavetableBank bank ((size_t) count);
-    std::atomic<int> next { 0 };
-    std::exception_ptr failure;
-    std::atomic<bool> failed { false };
-    auto work = [&]
-    {
-        for (int i; (i = next++) < count;)
-        {
-            try
-            {
-                const int index = longestFirst[i];
-                bank[(size_t) index] = builders[index]();
-            }
-            catch (...)
-            {
-                if (! failed.exchange (true))
-                    failure = std::current_exception();
-            }
-        }
-    };
-
-    // The tables are independent: each helper takes the next unbuilt one. A helper that
-    // cannot start leaves its share to the others and the calling thread.
-    std::vector<std::thread> helpers;
-    helpers.reserve ((size_t) count);
-    for (int t = 1; t < std::min (threads, count); ++t)
-    {
-        try
-        {
-            helpers.emplace_back (work);
-        }
-        catch (const std::system_error&)
-        {
-            break;
-        }
-    }
-    work();
-    for (auto& helper : helpers)
-        helper.join();
-
-    if (failure != nullptr)
-        std::rethrow_exception (failure);
+    ostra::runTasks (count, threads, [&] (int i) { bank[(size_t) longestFirst[i]] = builders[longestFirst[i]](); });
     return bank;
 }
 
 WavetableBank buildFactoryWavetables()
 {
-    return buildFactoryWavetables ((int) std::max (1u, std::thread::hardware_concurrency()));
+    return buildFactoryWavetables (ostra::buildingThreads());
 }
 
 const WavetableBank& getFactoryWavetables()

@@ -2,7 +2,11 @@
 #include "WavetableBuilding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <system_error>
+#include <thread>
 #if JUCE_LINUX
  #include <sys/mman.h>
 #endif
@@ -17,6 +21,13 @@ constexpr int frameOrder = 11;
 static_assert ((1 << frameOrder) == Wavetable::frameSize);
 
 int highestHarmonic (int level) noexcept { return std::min (1024 >> level, 1023); }
+
+// Tables of many frames (imports) are split into runs of frames built on several threads.
+constexpr int framesPerTask = 16;
+constexpr int framesWorthThreads = 64;
+
+int threadsFor (int frames) { return frames >= framesWorthThreads ? buildingThreads() : 1; }
+int tasksFor (int frames) { return (frames + framesPerTask - 1) / framesPerTask; }
 
 // A 32-frame table is about 3 MB and a full import 23 MB, written once right after
 // allocation. Touching that in 4 KB pages costs more than all the transforms on some
@@ -48,28 +59,82 @@ void allocateZeroedBuffer (std::vector<T>& data, size_t count)
 void allocateZeroed (std::vector<float>& buffer, size_t count) { allocateZeroedBuffer (buffer, count); }
 void allocateZeroed (std::vector<std::complex<float>>& buffer, size_t count) { allocateZeroedBuffer (buffer, count); }
 
+int buildingThreads()
+{
+    // Building is short and writes a lot of fresh memory: beyond four threads they
+    // mostly wait for the kernel to hand out pages.
+    return (int) juce::jlimit (1u, 4u, std::thread::hardware_concurrency());
+}
+
+void runTasks (int count, int threads, const std::function<void (int)>& task)
+{
+    std::atomic<int> next { 0 };
+    std::atomic<bool> failed { false };
+    std::exception_ptr failure;
+    auto work = [&]
+    {
+        for (int i; (i = next++) < count;)
+        {
+            try
+            {
+                task (i);
+            }
+            catch (...)
+            {
+                if (! failed.exchange (true))
+                    failure = std::current_exception();
+            }
+        }
+    };
+
+    std::vector<std::thread> helpers;
+    const int wanted = std::min (threads, count) - 1;
+    helpers.reserve ((size_t) std::max (wanted, 0));
+    for (int t = 0; t < wanted; ++t)
+    {
+        try
+        {
+            helpers.emplace_back (work);
+        }
+        catch (const std::system_error&)
+        {
+            break;
+        }
+    }
+    work();
+    for (auto& helper : helpers)
+        helper.join();
+
+    if (failure != nullptr)
+        std::rethrow_exception (failure);
+}
+
 std::vector<std::complex<float>> harmonicsOfCycles (const std::vector<float>& cycles, int order, int count)
 {
-    RealFft fft (order);
-    const size_t n = (size_t) fft.size();
-    std::vector<float> cycle;
     std::vector<Complex> result;
-    allocateZeroed (result, (size_t) std::max (count, 0) * keptHarmonics);
+    count = std::max (count, 0);
+    allocateZeroed (result, (size_t) count * keptHarmonics);
 
-    for (int c = 0; c < count; ++c)
+    runTasks (tasksFor (count), threadsFor (count), [&] (int task)
     {
-        const size_t base = (size_t) c * n;
-        const float* source = cycles.data() + base;
-        if (base + n > cycles.size())
+        RealFft fft (order);
+        const size_t n = (size_t) fft.size();
+        std::vector<float> cycle;
+        for (int c = task * framesPerTask; c < std::min (count, (task + 1) * framesPerTask); ++c)
         {
-            // A cycle past the end of the samples reads as zeros.
-            cycle.assign (n, 0.0f);
-            if (base < cycles.size())
-                std::copy (cycles.begin() + (std::ptrdiff_t) base, cycles.end(), cycle.begin());
-            source = cycle.data();
+            const size_t base = (size_t) c * n;
+            const float* source = cycles.data() + base;
+            if (base + n > cycles.size())
+            {
+                // A cycle past the end of the samples reads as zeros.
+                cycle.assign (n, 0.0f);
+                if (base < cycles.size())
+                    std::copy (cycles.begin() + (std::ptrdiff_t) base, cycles.end(), cycle.begin());
+                source = cycle.data();
+            }
+            fft.forward (source, result.data() + (size_t) c * keptHarmonics, keptHarmonics);
         }
-        fft.forward (source, result.data() + (size_t) c * keptHarmonics, keptHarmonics);
-    }
+    });
     return result;
 }
 
@@ -83,28 +148,38 @@ std::shared_ptr<Wavetable> makeTableFromSpectra (const std::vector<SpectrumView>
     allocateZeroed (table->data, (size_t) frames * Wavetable::numLevels * Wavetable::frameStride);
 
     const int n = Wavetable::frameSize;
-    RealFft fft (frameOrder);
     auto highestOf = [&] (int f, int level)
     {
         const int size = f < (int) spectra.size() && spectra[(size_t) f].bins != nullptr ? spectra[(size_t) f].size : 0;
         return std::min (highestHarmonic (level), size - 1);
     };
     auto cycle = [&] (int level, int f) { return table->data.data() + ((size_t) (level * frames + f)) * Wavetable::frameStride; };
+    auto forEachRun = [frames] (const std::function<void (RealFft&, int first, int end)>& build)
+    {
+        runTasks (tasksFor (frames), threadsFor (frames), [&] (int task)
+        {
+            RealFft fft (frameOrder);
+            build (fft, task * framesPerTask, std::min (frames, (task + 1) * framesPerTask));
+        });
+    };
 
     // Level 0 first: each frame's gain comes from its level-0 peak.
     std::vector<float> gain ((size_t) frames, 0.0f);
-    for (int f = 0; f < frames; ++f)
+    forEachRun ([&] (RealFft& fft, int first, int end)
     {
-        const int top = highestOf (f, 0);
-        if (top < 1)
-            continue; // a silent frame stays silent
-        float* out = cycle (0, f);
-        fft.inverse (spectra[(size_t) f].bins, top, 1.0f, out);
-        float peak = 0.0f;
-        for (int s = 0; s < n; ++s)
-            peak = std::max (peak, std::abs (out[s]));
-        gain[(size_t) f] = peak > 1.0e-9f ? 1.0f / peak : 0.0f;
-    }
+        for (int f = first; f < end; ++f)
+        {
+            const int top = highestOf (f, 0);
+            if (top < 1)
+                continue; // a silent frame stays silent
+            float* out = cycle (0, f);
+            fft.inverse (spectra[(size_t) f].bins, top, 1.0f, out);
+            float peak = 0.0f;
+            for (int s = 0; s < n; ++s)
+                peak = std::max (peak, std::abs (out[s]));
+            gain[(size_t) f] = peak > 1.0e-9f ? 1.0f / peak : 0.0f;
+        }
+    });
 
     if (! normaliseEachFrame)
     {
@@ -116,29 +191,32 @@ std::shared_ptr<Wavetable> makeTableFromSpectra (const std::vector<SpectrumView>
         std::fill (gain.begin(), gain.end(), smallest);
     }
 
-    for (int f = 0; f < frames; ++f)
+    forEachRun ([&] (RealFft& fft, int first, int end)
     {
-        float* out = cycle (0, f);
-        const float g = gain[(size_t) f];
-        for (int s = 0; s < n; ++s)
-            out[s] *= g;
-        out[n] = out[0];
-    }
-
-    // The other levels are truncations of the same spectrum; the gain goes in before
-    // the transform, which the linear transform makes equivalent.
-    for (int level = 1; level < Wavetable::numLevels; ++level)
-    {
-        for (int f = 0; f < frames; ++f)
+        for (int f = first; f < end; ++f)
         {
-            const int top = highestOf (f, level);
-            if (top < 1 || gain[(size_t) f] == 0.0f)
-                continue;
-            float* out = cycle (level, f);
-            fft.inverse (spectra[(size_t) f].bins, top, gain[(size_t) f], out);
+            float* out = cycle (0, f);
+            const float g = gain[(size_t) f];
+            for (int s = 0; s < n; ++s)
+                out[s] *= g;
             out[n] = out[0];
         }
-    }
+
+        // The other levels are truncations of the same spectrum; the gain goes in before
+        // the transform, which the linear transform makes equivalent.
+        for (int level = 1; level < Wavetable::numLevels; ++level)
+        {
+            for (int f = first; f < end; ++f)
+            {
+                const int top = highestOf (f, level);
+                if (top < 1 || gain[(size_t) f] == 0.0f)
+                    continue;
+                float* out = cycle (level, f);
+                fft.inverse (spectra[(size_t) f].bins, top, gain[(size_t) f], out);
+                out[n] = out[0];
+            }
+        }
+    });
     return table;
 }
 

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 #include <algorithm>
 #include <complex>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,13 @@ std::vector<std::complex<float>> harmonicsOfCycles (const std::vector<float>& cy
 // buffers) so that Linux can back it with 2 MB pages; the elements are zeroed.
 void allocateZeroed (std::vector<float>& buffer, size_t count);
 void allocateZeroed (std::vector<std::complex<float>>& buffer, size_t count);
+
+// Runs task (i) for i = 0 .. count - 1 on up to `threads` threads, the calling thread
+// among them, all joined before returning. A thread that cannot start leaves its share
+// to the others; the first exception a task throws is rethrown here.
+void runTasks (int count, int threads, const std::function<void (int)>& task);
+// Threads worth using for building tables on this machine.
+int buildingThreads();
 
 // The 48-bit linear congruential generator of wavetable phases and the noise table's
 // amplitudes; a draw lies in 0 .. 0.9999999.
