@@ -53,8 +53,10 @@ double sinCycles (int cycles, int j) noexcept
     return sineOfPoints()[(size_t) ((cycles * j) & (drawSize - 1))];
 }
 
-// shape (f, t, j, x): one sample of the cycle at point x = j / 16384 of frame f, t = f / 31.
-// Each cycle is drawn into one reused buffer and reduced to its harmonics at once.
+// shape (f, t) gives frame f's (t = f / 31) drawing function, which turns a point
+// j, x = j / 16384, into one sample of the cycle; what depends on the frame alone is
+// worked out once per frame. Each cycle is drawn into one reused buffer and reduced
+// to its harmonics at once.
 template <typename Shape>
 Table drawnTable (const juce::String& name, const Shape& shape)
 {
@@ -64,9 +66,9 @@ Table drawnTable (const juce::String& name, const Shape& shape)
     std::vector<ostra::SpectrumView> spectra;
     for (int f = 0; f < framesPerTable; ++f)
     {
-        const double t = frameTime (f);
+        const auto draw = shape (f, frameTime (f));
         for (int j = 0; j < drawSize; ++j)
-            cycle[(size_t) j] = (float) shape (f, t, j, (double) j / drawSize);
+            cycle[(size_t) j] = (float) draw (j, (double) j / drawSize);
         auto* bins = harmonics.data() + (size_t) f * ostra::keptHarmonics;
         fft.forward (cycle.data(), bins, ostra::keptHarmonics);
         spectra.push_back ({ bins, ostra::keptHarmonics });
@@ -94,21 +96,26 @@ Table sine()
 // Sine, triangle, saw and square in turn.
 Table classic()
 {
-    return drawnTable ("Classic", [] (int, double t, int j, double x)
+    return drawnTable ("Classic", [] (int, double t)
     {
-        const double m = 3.0 * t;
-        if (m < 1.0)
-            return lerp (sinCycles (1, j), tri (x), m);
-        if (m < 2.0)
-            return lerp (tri (x), saw (x), m - 1.0);
-        return lerp (saw (x), sq (x), m - 2.0);
+        return [m = 3.0 * t] (int j, double x)
+        {
+            if (m < 1.0)
+                return lerp (sinCycles (1, j), tri (x), m);
+            if (m < 2.0)
+                return lerp (tri (x), saw (x), m - 1.0);
+            return lerp (saw (x), sq (x), m - 2.0);
+        };
     });
 }
 
 // Duty cycle from 50 % down to 2 %.
 Table pulse()
 {
-    return drawnTable ("Pulse", [] (int, double t, int, double x) { return x < 0.5 - 0.48 * t ? 1.0 : -1.0; });
+    return drawnTable ("Pulse", [] (int, double t)
+    {
+        return [duty = 0.5 - 0.48 * t] (int, double x) { return x < duty ? 1.0 : -1.0; };
+    });
 }
 
 // The harmonics up to about 1 + 40 t at 1 / sqrt (h), with a one-harmonic soft edge.
@@ -156,10 +163,16 @@ Table vowel()
 // Phase modulation whose depth grows with t, the modulator ratio stepping 1, 2, 3.
 Table fmSweep()
 {
-    return drawnTable ("FM Sweep", [] (int, double t, int j, double x)
+    return drawnTable ("FM Sweep", [] (int, double t)
     {
         const int ratio = t < 0.5 ? 1 : (t < 0.8 ? 2 : 3);
-        return std::sin (twoPi * x + 12.0 * t * t * sinCycles (ratio, j));
+        return [ratio, depth = 12.0 * t * t] (int j, double x)
+        {
+            // The phase is brought into -pi..pi in double precision; the single-precision
+            // sine of it is as exact as the float the sample is stored in, and far cheaper.
+            const double phase = twoPi * x + depth * sinCycles (ratio, j);
+            return (double) std::sin ((float) (phase - twoPi * std::floor (phase / twoPi + 0.5)));
+        };
     });
 }
 
@@ -201,38 +214,46 @@ Table metal()
 // A sine with some second harmonic through an offset tanh, its static offset removed.
 Table grit()
 {
-    return drawnTable ("Grit", [] (int, double t, int j, double)
+    return drawnTable ("Grit", [] (int, double t)
     {
         const double e = 30.0 * t * t + 1.0;
-        return tanhOf ((sinCycles (1, j) + 0.35 * t * sinCycles (2, j) + 0.25 * t) * e) - tanhOf (0.25 * t * e);
+        return [t, e, offset = tanhOf (0.25 * t * e)] (int j, double)
+        {
+            return tanhOf ((sinCycles (1, j) + 0.35 * t * sinCycles (2, j) + 0.25 * t) * e) - offset;
+        };
     });
 }
 
 // A saw that turns into a 64-step bit pattern, fully from frame 11 on.
 Table digital()
 {
-    return drawnTable ("Digital", [] (int f, double t, int, double x)
+    return drawnTable ("Digital", [] (int f, double t)
     {
-        const int c = (int) (64.0 * x);
         const int n = (int) (30.0f * ((float) f / (float) (framesPerTable - 1))); // single precision by design
-        const int bits = ((c >> 1) ^ (c * (n + 3)) ^ (5 * n + 5)) & 63;
-        return lerp (saw (x), bits / 31.5 - 1.0, std::min (3.0 * t, 1.0));
+        return [n, mix = std::min (3.0 * t, 1.0)] (int, double x)
+        {
+            const int c = (int) (64.0 * x);
+            const int bits = ((c >> 1) ^ (c * (n + 3)) ^ (5 * n + 5)) & 63;
+            return lerp (saw (x), bits / 31.5 - 1.0, mix);
+        };
     });
 }
 
 // Stepped triangle, square, 25 % and 12.5 % pulses.
 Table chip()
 {
-    return drawnTable ("Chip", [] (int, double t, int, double x)
+    return drawnTable ("Chip", [] (int, double t)
     {
-        const double m = 3.0 * t;
-        if (m < 0.5)
-            return std::round (7.5 * tri (x)) / 7.5;
-        if (m < 1.5)
-            return sq (x);
-        if (m < 2.5)
-            return x < 0.25 ? 1.0 : -1.0;
-        return x < 0.125 ? 1.0 : -1.0;
+        return [m = 3.0 * t] (int, double x)
+        {
+            if (m < 0.5)
+                return std::round (7.5 * tri (x)) / 7.5;
+            if (m < 1.5)
+                return sq (x);
+            if (m < 2.5)
+                return x < 0.25 ? 1.0 : -1.0;
+            return x < 0.125 ? 1.0 : -1.0;
+        };
     });
 }
 
