@@ -34,12 +34,15 @@ int tasksFor (int frames) { return (frames + framesPerTask - 1) / framesPerTask;
 // virtual machines, so such buffers ask Linux for 2 MB pages. Those only back 2 MB
 // stretches aligned to 2 MB: the capacity is rounded so that glibc's mapping (the
 // block plus its 16-byte header, rounded to pages) is a whole number of 2 MB pages,
-// which recent kernels place on a 2 MB boundary. Elsewhere the advice is harmless.
+// which recent kernels place on a 2 MB boundary. A last 2 MB page that the buffer
+// barely enters is left to 4 KB pages: zeroing all of it would cost more. Elsewhere
+// the advice is harmless.
 template <typename T>
 void allocateZeroedBuffer (std::vector<T>& data, size_t count)
 {
 #if JUCE_LINUX
     constexpr size_t hugePage = 2u << 20;
+    constexpr size_t shortestTail = hugePage / 16;
     constexpr size_t blockHeader = 32;
     const size_t bytes = count * sizeof (T);
     if (bytes >= hugePage && data.capacity() < count)
@@ -48,8 +51,11 @@ void allocateZeroedBuffer (std::vector<T>& data, size_t count)
         data.reserve ((mapped - blockHeader) / sizeof (T));
         constexpr uintptr_t page = 4096;
         const auto begin = reinterpret_cast<uintptr_t> (data.data()) & ~(page - 1);
-        const auto end = (reinterpret_cast<uintptr_t> (data.data() + data.capacity()) + page - 1) & ~(page - 1);
-        madvise (reinterpret_cast<void*> (begin), end - begin, MADV_HUGEPAGE);
+        const size_t span = reinterpret_cast<uintptr_t> (data.data() + count) - begin;
+        const size_t tail = span % hugePage;
+        const size_t advised = span - tail + (tail >= shortestTail ? hugePage : 0);
+        const size_t reserved = ((reinterpret_cast<uintptr_t> (data.data() + data.capacity()) + page - 1) & ~(page - 1)) - begin;
+        madvise (reinterpret_cast<void*> (begin), std::min (advised, reserved), MADV_HUGEPAGE);
     }
 #endif
     data.assign (count, T());
