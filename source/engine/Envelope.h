@@ -33,6 +33,21 @@ struct Envelope
     }
     bool isActive() const noexcept { return stage != idle; }
 
+    // Levels of the next m samples; a held sustain takes no per-sample work.
+    void process (float* out, int m) noexcept
+    {
+        if (stage == sustainStage || stage == idle)
+        {
+            if (stage == sustainStage)
+                level = sustain;
+            for (int i = 0; i < m; ++i)
+                out[i] = level;
+            return;
+        }
+        for (int i = 0; i < m; ++i)
+            out[i] = tick();
+    }
+
     float tick() noexcept
     {
         switch (stage)
