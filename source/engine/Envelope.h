@@ -15,6 +15,10 @@ struct Envelope
     float decayCoefficient = 0.0f; // fraction of the distance to sustain covered per sample
     float releaseCoefficient = 0.0f;
     float sustain = 1.0f;
+    // The inputs the coefficients were last computed from (NaN until the first call):
+    // patches rarely change between sub-blocks, so the exponentials are skipped then.
+    float setAttack = NAN, setDecay = NAN, setSustain = NAN, setRelease = NAN;
+    double setRate = NAN;
 
     // Times in seconds, sustain 0..1. Decay and release cover 99 % of their distance
     // (e^-4.6) in the set time; the floors keep clicks out of zero-length stages.
