@@ -22,6 +22,20 @@ inline float floorSmall (float x) noexcept
     return t - (t > x ? 1.0f : 0.0f);
 }
 
+// True when none of the n values is infinite or NaN. Tests the exponent bits, so the
+// loop vectorises and a guard over a whole state array costs a few instructions.
+inline bool allFinite (const float* x, int n) noexcept
+{
+    uint32_t nonFinite = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof (bits));
+        nonFinite |= (uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return nonFinite == 0;
+}
+
 // Fractional part 0..1; NaN gives 0.
 inline float fracSafe (float x) noexcept
 {

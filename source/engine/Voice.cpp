@@ -747,23 +747,33 @@ void Voice::guardState() noexcept
         if (! isFinite (ramp[0]) || ! isFinite (ramp[1]))
             ramp[0] = ramp[1] = 0.0f;
     };
-    for (int op = 0; op < numOperators; ++op)
+    constexpr int opRamps = 2 * numOperators;
+    if (! (ostra::allFinite (gainRamp[0], opRamps) && ostra::allFinite (outRamp[0], opRamps)
+           && ostra::allFinite (positionRamp[0], opRamps) && ostra::allFinite (warpRamp[0], opRamps)
+           && ostra::allFinite (fmRamp[0], 2 * 16) && ostra::allFinite (noiseRamp, 2)
+           && ostra::allFinite (ampRamp, 2) && ostra::allFinite (mixRamp, 2)))
     {
-        guardRamp (gainRamp[op]);
-        guardRamp (outRamp[op]);
-        guardRamp (positionRamp[op]);
-        guardRamp (warpRamp[op]);
+        for (int op = 0; op < numOperators; ++op)
+        {
+            guardRamp (gainRamp[op]);
+            guardRamp (outRamp[op]);
+            guardRamp (positionRamp[op]);
+            guardRamp (warpRamp[op]);
+        }
+        for (auto& ramp : fmRamp)
+            guardRamp (ramp);
+        guardRamp (noiseRamp);
+        guardRamp (ampRamp);
+        guardRamp (mixRamp);
     }
-    for (auto& ramp : fmRamp)
-        guardRamp (ramp);
-    guardRamp (noiseRamp);
-    guardRamp (ampRamp);
-    guardRamp (mixRamp);
 
     filter.guard();
     if (! isFinite (noise.noiseLowpass))
         noise.noiseLowpass = 0.0f;
-    for (int op = 0; op < numOperators; ++op)
+    constexpr int lanes = numOperators * maxUnison;
+    const bool operatorsFinite = ostra::allFinite (phase[0], lanes) && ostra::allFinite (lastOut[0], lanes)
+                                 && ostra::allFinite (previousOut[0], lanes);
+    for (int op = 0; op < numOperators && ! operatorsFinite; ++op)
         for (int k = 0; k < maxUnison; ++k)
         {
             if (! isFinite (phase[op][k]))
