@@ -7,6 +7,15 @@
 void Envelope::setParameters (float attackTime, float decayTime, float sustainLevel, float releaseTime,
                               double sampleRate) noexcept
 {
+    if (attackTime == setAttack && decayTime == setDecay && sustainLevel == setSustain
+        && releaseTime == setRelease && sampleRate == setRate)
+        return;
+    setAttack = attackTime;
+    setDecay = decayTime;
+    setSustain = sustainLevel;
+    setRelease = releaseTime;
+    setRate = sampleRate;
+
     const float fs = (float) sampleRate;
     // NaN times fall back to the shortest stage; NaN sustain to silence.
     const float a = ostra::clampSafe (attackTime, 0.0005f, 1.0e6f);

@@ -15,6 +15,10 @@ struct Envelope
     float decayCoefficient = 0.0f; // fraction of the distance to sustain covered per sample
     float releaseCoefficient = 0.0f;
     float sustain = 1.0f;
+    // The inputs the coefficients were last computed from (NaN until the first call):
+    // patches rarely change between sub-blocks, so the exponentials are skipped then.
+    float setAttack = NAN, setDecay = NAN, setSustain = NAN, setRelease = NAN;
+    double setRate = NAN;
 
     // Times in seconds, sustain 0..1. Decay and release cover 99 % of their distance
     // (e^-4.6) in the set time; the floors keep clicks out of zero-length stages.
@@ -32,6 +36,21 @@ struct Envelope
         level = 0.0f;
     }
     bool isActive() const noexcept { return stage != idle; }
+
+    // Levels of the next m samples; a held sustain takes no per-sample work.
+    void process (float* out, int m) noexcept
+    {
+        if (stage == sustainStage || stage == idle)
+        {
+            if (stage == sustainStage)
+                level = sustain;
+            for (int i = 0; i < m; ++i)
+                out[i] = level;
+            return;
+        }
+        for (int i = 0; i < m; ++i)
+            out[i] = tick();
+    }
 
     float tick() noexcept
     {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // Small numeric helpers shared by the engine's DSP classes.
 namespace ostra
@@ -19,6 +20,20 @@ inline float floorSmall (float x) noexcept
 {
     const float t = (float) (int) x;
     return t - (t > x ? 1.0f : 0.0f);
+}
+
+// True when none of the n values is infinite or NaN. Tests the exponent bits, so the
+// loop vectorises and a guard over a whole state array costs a few instructions.
+inline bool allFinite (const float* x, int n) noexcept
+{
+    uint32_t nonFinite = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof (bits));
+        nonFinite |= (uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return nonFinite == 0;
 }
 
 // Fractional part 0..1; NaN gives 0.
@@ -41,6 +56,41 @@ inline float fastSin (float x) noexcept
     const float r = twoPi * t;
     const float z = r * r;
     return r * (1.0f + z * (-0.16666667f + z * (0.008333331f + z * (-0.00019840874f + z * 0.0000027525562f))));
+}
+
+// e^y for 0 <= y <= 18 (the caller limits it), within 2 ulp: Cody-Waite reduction by
+// ln 2 and a degree-7 polynomial, scaled through the exponent bits.
+inline float expSmallPositive (float y) noexcept
+{
+    // Adding and removing 1.5 x 2^23 rounds to the nearest integer without a library call.
+    const float n = (y * 1.44269504088896341f + 12582912.0f) - 12582912.0f;
+    const float r = (y - n * 0.693145751953125f) - n * 1.428606765330187045e-06f;
+    float p = 1.0f / 5040.0f;
+    p = p * r + 1.0f / 720.0f;
+    p = p * r + 1.0f / 120.0f;
+    p = p * r + 1.0f / 24.0f;
+    p = p * r + 1.0f / 6.0f;
+    p = p * r + 0.5f;
+    p = p * r + 1.0f;
+    p = p * r + 1.0f;
+    const int32_t bits = ((int32_t) n + 127) << 23;
+    float scale;
+    std::memcpy (&scale, &bits, sizeof (scale));
+    return p * scale;
+}
+
+// tanh within 1e-7 relative (libm's tanhf is within 1.7e-7) and without a branch, so
+// a filter's saturation costs a few dozen flops instead of a library call: a [7/6]
+// Pade approximant below 1, 1 - 2 / (e^2|x| + 1) above. NaN stays NaN.
+inline float fastTanh (float x) noexcept
+{
+    const float ax = std::abs (x);
+    const float x2 = x * x;
+    const float den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + x2 * 28.0f));
+    const float small = x + x * (x2 * (-45045.0f + x2 * (-2772.0f - 27.0f * x2)) / den);
+    const float e = expSmallPositive (2.0f * (ax < 9.0f ? ax : 9.0f));
+    const float large = std::copysign (1.0f - 2.0f / (e + 1.0f), x);
+    return ax >= 1.0f ? large : small;
 }
 
 // 48-bit linear congruential generator of voice starts and table phases.

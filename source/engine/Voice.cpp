@@ -8,6 +8,10 @@
 
 namespace
 {
+// The lane loops stay loops until the vectoriser has turned them into SIMD; unrolled
+// first, they would become scalar code with a branch per select.
+#define LANE_LOOP _Pragma ("GCC unroll 1")
+
 constexpr float pi = 3.14159265358979f;
 constexpr int tableSize = ostra::Wavetable::frameSize;
 constexpr int tableStride = ostra::Wavetable::frameStride;
@@ -30,63 +34,40 @@ struct OperatorPlan
     float bendExponent = 1.0f, crushSteps = 1.0f, crushLevels = 1.0f;
 };
 
-struct OperatorState
+// The sub-block's working copy of every operator's state across the sub-voices, and
+// the per-sample outputs the operators hand on. Kernels run Lanes sub-voices (1, 4 or
+// 8, so that the lane loops are fixed-length SIMD); the voice copies back only the
+// lanes the unison count uses, so a lane beyond the count keeps its state untouched.
+struct alignas (16) OperatorWork
 {
-    float (*phase)[Voice::maxUnison];
-    float (*lastOut)[Voice::maxUnison];
-    float (*previousOut)[Voice::maxUnison];
+    float phase[Voice::numOperators][Voice::maxUnison];
+    float last[Voice::numOperators][Voice::maxUnison];
+    float previous[Voice::numOperators][Voice::maxUnison];
+    // Output of each operator at each sample of the sub-block: the FM sources of the
+    // operators below it in the block-wise path.
+    float outputs[Voice::numOperators][Voice::maxSubBlock][Voice::maxUnison];
+    // Operator mix per sample and sub-voice.
+    float mix[Voice::maxSubBlock][Voice::maxUnison];
     const float (*increments)[Voice::maxUnison];
-    float* mix; // this sample's operator mix per sub-voice
 };
 
-// One sample of one operator across the unison sub-voices (all eight when FullUnison,
-// so the passes below become straight SIMD; else the first n). Operators run D first,
-// so by the time operator op runs, lastOut of every higher operator already holds this
-// sample's output and lastOut of every lower one still holds the previous sample's:
-// exactly the sources the FM routing asks for.
-template <int Mode, bool MultiFrame, bool FullUnison>
-void runOperator (const OperatorPlan& plan, const OperatorState& st, int i, int count) noexcept
+// One sample's table read of one operator across the lanes: phase plus FM, warped,
+// read from the two frames around the position and shaped by Fold or Crush.
+template <int Mode, bool MultiFrame, int Lanes>
+inline void readOperator (const OperatorPlan& plan, int i, const float* __restrict fm,
+                          const float* __restrict phase, float* __restrict y) noexcept
 {
-    const int n = FullUnison ? Voice::maxUnison : count;
-    const int op = plan.op;
-    float fm[Voice::maxUnison] {};
-    for (int r = 0; r < plan.routeCount; ++r)
-    {
-        const float amount = plan.fmAmount[r][i];
-        const int s = plan.routeSource[r];
-        const float* __restrict src = st.lastOut[s];
-        if (s == op)
-        {
-            // Feedback reads the mean of its last two outputs, which tames the
-            // oscillation a single-sample feedback loop would start.
-            const float* __restrict prev = st.previousOut[s];
-            for (int k = 0; k < Voice::maxUnison; ++k)
-                fm[k] += amount * ((src[k] + prev[k]) * 0.5f);
-        }
-        else
-        {
-            for (int k = 0; k < Voice::maxUnison; ++k)
-                fm[k] += amount * src[k];
-        }
-    }
-
     const float* __restrict f0 = plan.levelBase + plan.frameOffset[i];
     const float* __restrict f1 = f0 + tableStride;
     const float frameMix = plan.frameMix[i];
-    const float gain = plan.gain[i];
-    const float outLevel = plan.out[i];
     const float w = plan.warp[i];
-    float* __restrict phase = st.phase[op];
-    float* __restrict last = st.lastOut[op];
-    float* __restrict previous = st.previousOut[op];
-    float* __restrict mix = st.mix;
-    const float* __restrict inc = st.increments[op];
 
-    // Three passes over the sub-voices: read positions and output shaping run as SIMD
-    // across the sub-voices; only the table reads in between are scalar gathers.
-    int index[Voice::maxUnison];
-    float frac[Voice::maxUnison];
-    for (int k = 0; k < n; ++k)
+    // Three passes over the lanes: read positions and output shaping run as SIMD; only
+    // the table reads in between are scalar gathers.
+    alignas (16) int index[Lanes];
+    alignas (16) float frac[Lanes];
+    LANE_LOOP
+    for (int k = 0; k < Lanes; ++k)
     {
         float x = phase[k] + fm[k];
         x -= ostra::floorSmall (x);
@@ -104,66 +85,158 @@ void runOperator (const OperatorPlan& plan, const OperatorState& st, int i, int 
     {
         float a0, a1; // frame fi, samples s and s + 1
         float b0, b1; // frame fi + 1
-    } c[Voice::maxUnison];
-    for (int k = 0; k < n; ++k)
+    };
+    alignas (16) Corners c[Lanes];
+    LANE_LOOP
+    for (int k = 0; k < Lanes; ++k)
     {
         std::memcpy (&c[k].a0, f0 + index[k], 2 * sizeof (float));
         if constexpr (MultiFrame)
             std::memcpy (&c[k].b0, f1 + index[k], 2 * sizeof (float));
     }
 
-    for (int k = 0; k < n; ++k)
+    LANE_LOOP
+
+    for (int k = 0; k < Lanes; ++k)
     {
-        float y = c[k].a0 + (c[k].a1 - c[k].a0) * frac[k];
+        float v = c[k].a0 + (c[k].a1 - c[k].a0) * frac[k];
         if constexpr (MultiFrame)
         {
-            const float y1 = c[k].b0 + (c[k].b1 - c[k].b0) * frac[k];
-            y += (y1 - y) * frameMix;
+            const float v1 = c[k].b0 + (c[k].b1 - c[k].b0) * frac[k];
+            v += (v1 - v) * frameMix;
         }
 
         if constexpr (Mode == warpFold)
         {
             if (w > 0.0f)
-                y += (ostra::fastSin ((5.0f * w + 1.0f) * y * (pi * 0.5f)) - y) * std::min (4.0f * w, 1.0f);
+                v += (ostra::fastSin ((5.0f * w + 1.0f) * v * (pi * 0.5f)) - v) * std::min (4.0f * w, 1.0f);
         }
         else if constexpr (Mode == warpCrush)
         {
             if (w > 0.0f)
-                y = std::round (y * plan.crushLevels) / plan.crushLevels;
+                v = std::round (v * plan.crushLevels) / plan.crushLevels;
         }
-
-        const float o = y * gain;
-        previous[k] = last[k];
-        last[k] = o;
-        mix[k] += o * outLevel;
-
-        const float p = phase[k] + inc[k];
-        phase[k] = p - (p >= 1.0f ? 1.0f : 0.0f);
+        y[k] = v;
     }
 }
 
-using OperatorRunner = void (*) (const OperatorPlan&, const OperatorState&, int, int) noexcept;
+template <int Mode, bool MultiFrame, int Lanes>
+struct OperatorKernel
+{
+    // One sample of one operator across the lanes.
+    //
+    // Sample by sample (BlockWise false), for routings where some operator reads a lower
+    // one: operators run D first, so by the time operator op runs, last of every higher
+    // operator already holds this sample's output and last of every lower one still
+    // holds the previous sample's, exactly the sources the FM routing asks for.
+    //
+    // Block-wise, for routings where every source is the operator itself or a higher
+    // one: those ran before it over the whole sub-block and left their outputs per
+    // sample, which it reads instead; the result is the same.
+    template <bool BlockWise>
+    static void step (const OperatorPlan& plan, OperatorWork& st, int i) noexcept
+    {
+        const int op = plan.op;
+        alignas (16) float fm[Lanes] {};
+        for (int r = 0; r < plan.routeCount; ++r)
+        {
+            const float amount = plan.fmAmount[r][i];
+            const int s = plan.routeSource[r];
+            if (s == op)
+            {
+                // Feedback reads the mean of its last two outputs, which tames the
+                // oscillation a single-sample feedback loop would start.
+                const float* __restrict src = st.last[s];
+                const float* __restrict prev = st.previous[s];
+                LANE_LOOP
+                for (int k = 0; k < Lanes; ++k)
+                    fm[k] += amount * ((src[k] + prev[k]) * 0.5f);
+            }
+            else
+            {
+                const float* __restrict src = BlockWise ? st.outputs[s][i] : st.last[s];
+                LANE_LOOP
+                for (int k = 0; k < Lanes; ++k)
+                    fm[k] += amount * src[k];
+            }
+        }
 
-template <bool MultiFrame, bool FullUnison>
-OperatorRunner runnerForMode (int mode) noexcept
+        float* __restrict phase = st.phase[op];
+        alignas (16) float y[Lanes];
+        readOperator<Mode, MultiFrame, Lanes> (plan, i, fm, phase, y);
+
+        const float gain = plan.gain[i];
+        const float outLevel = plan.out[i];
+        float* __restrict last = st.last[op];
+        float* __restrict previous = st.previous[op];
+        float* __restrict own = st.outputs[op][i];
+        float* __restrict mix = st.mix[i];
+        const float* __restrict inc = st.increments[op];
+        LANE_LOOP
+        for (int k = 0; k < Lanes; ++k)
+        {
+            const float o = y[k] * gain;
+            previous[k] = last[k];
+            last[k] = o;
+            if constexpr (BlockWise)
+                own[k] = o;
+            mix[k] += o * outLevel;
+            const float p = phase[k] + inc[k];
+            phase[k] = p - (p >= 1.0f ? 1.0f : 0.0f);
+        }
+    }
+
+    static void sample (const OperatorPlan& plan, OperatorWork& st, int i) noexcept { step<false> (plan, st, i); }
+
+    static void block (const OperatorPlan& plan, OperatorWork& st, int m) noexcept
+    {
+        for (int i = 0; i < m; ++i)
+            step<true> (plan, st, i);
+    }
+};
+
+struct OperatorRunners
+{
+    void (*sample) (const OperatorPlan&, OperatorWork&, int) noexcept = nullptr;
+    void (*block) (const OperatorPlan&, OperatorWork&, int) noexcept = nullptr;
+};
+
+template <int Mode, bool MultiFrame, int Lanes>
+OperatorRunners runnersOf() noexcept
+{
+    using K = OperatorKernel<Mode, MultiFrame, Lanes>;
+    return { &K::sample, &K::block };
+}
+
+template <bool MultiFrame, int Lanes>
+OperatorRunners runnersForMode (int mode) noexcept
 {
     switch (mode)
     {
-        case warpSync:   return &runOperator<warpSync, MultiFrame, FullUnison>;
-        case warpBend:   return &runOperator<warpBend, MultiFrame, FullUnison>;
-        case warpPwm:    return &runOperator<warpPwm, MultiFrame, FullUnison>;
-        case warpMirror: return &runOperator<warpMirror, MultiFrame, FullUnison>;
-        case warpFold:   return &runOperator<warpFold, MultiFrame, FullUnison>;
-        case warpCrush:  return &runOperator<warpCrush, MultiFrame, FullUnison>;
-        default:         return &runOperator<warpOff, MultiFrame, FullUnison>;
+        case warpSync:   return runnersOf<warpSync, MultiFrame, Lanes>();
+        case warpBend:   return runnersOf<warpBend, MultiFrame, Lanes>();
+        case warpPwm:    return runnersOf<warpPwm, MultiFrame, Lanes>();
+        case warpMirror: return runnersOf<warpMirror, MultiFrame, Lanes>();
+        case warpFold:   return runnersOf<warpFold, MultiFrame, Lanes>();
+        case warpCrush:  return runnersOf<warpCrush, MultiFrame, Lanes>();
+        default:         return runnersOf<warpOff, MultiFrame, Lanes>();
     }
 }
 
-OperatorRunner runnerFor (int mode, bool multiFrame, bool fullUnison) noexcept
+template <int Lanes>
+OperatorRunners runnersForLanes (int mode, bool multiFrame) noexcept
 {
-    if (multiFrame)
-        return fullUnison ? runnerForMode<true, true> (mode) : runnerForMode<true, false> (mode);
-    return fullUnison ? runnerForMode<false, true> (mode) : runnerForMode<false, false> (mode);
+    return multiFrame ? runnersForMode<true, Lanes> (mode) : runnersForMode<false, Lanes> (mode);
+}
+
+// A single sub-voice runs scalar; up to four fill one SSE register, up to eight two.
+int lanesFor (int unisonCount) noexcept { return unisonCount <= 1 ? 1 : (unisonCount <= 4 ? 4 : 8); }
+
+OperatorRunners runnersFor (int mode, bool multiFrame, int lanes) noexcept
+{
+    if (lanes == 1)
+        return runnersForLanes<1> (mode, multiFrame);
+    return lanes == 4 ? runnersForLanes<4> (mode, multiFrame) : runnersForLanes<8> (mode, multiFrame);
 }
 
 // Level L holds harmonics up to 1024 >> L: pick the richest level whose top harmonic,
@@ -423,7 +496,8 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
     }
 
     OperatorPlan plans[numOperators];
-    OperatorRunner runners[numOperators] {};
+    OperatorRunners runners[numOperators] {};
+    const int lanes = lanesFor (n);
     int order[numOperators];
     int activeCount = 0;
     const int subBlock = m;
@@ -470,11 +544,14 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
         plan.bendExponent = 6.0f * w + 1.0f;
         plan.crushSteps = std::exp2 (10.0f - 8.5f * w);
         plan.crushLevels = std::exp2 (12.0f - 10.5f * w);
-        runners[op] = runnerFor (os.warpMode, frames > 1, n == maxUnison);
+        runners[op] = runnersFor (os.warpMode, frames > 1, lanes);
         order[activeCount++] = op;
     }
 
     // FM routes: both ends active and some amount in this sub-block, sources in A..D order.
+    // When no operator reads a lower one, each operator can run its whole sub-block in
+    // turn, D first; otherwise they take turns sample by sample.
+    bool blockWise = true;
     for (int op = 0; op < numOperators; ++op)
     {
         if (! active[op])
@@ -487,6 +564,7 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
                 continue;
             const int r = plan.routeCount++;
             plan.routeSource[r] = src;
+            blockWise = blockWise && src >= op;
             const float step = (ramp[1] - ramp[0]) * invM;
             for (int i = 0; i < m; ++i)
                 plan.fmAmount[r][i] = ramp[0] + step * (float) (i + 1);
@@ -510,20 +588,16 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
     // ---- Audio rate ---------------------------------------------------------------------
     // Envelopes first: they do not depend on the operators, so each runs over the
     // whole sub-block and the operator loop reads its per-sample gains.
-    float ampEnv[maxSubBlock];
-    for (int i = 0; i < m; ++i)
-        ampEnv[i] = envelopes[ampEnvelope].tick();
-    for (int i = 0; i < m; ++i)
-    {
-        envelopes[env2Envelope].tick();
-        envelopes[env3Envelope].tick();
-    }
+    float ampEnv[maxSubBlock], envLevels[maxSubBlock];
+    envelopes[ampEnvelope].process (ampEnv, m);
+    envelopes[env2Envelope].process (envLevels, m);
+    envelopes[env3Envelope].process (envLevels, m);
 
     for (int a = 0; a < activeCount; ++a)
     {
         const int op = order[a];
         auto& plan = plans[op];
-        auto& env = envelopes[firstOperatorEnvelope + op];
+        envelopes[firstOperatorEnvelope + op].process (envLevels, m);
         const int frames = s.operators[op].table->frameCount;
         const float g0 = gainRamp[op][0], gStep = (gainRamp[op][1] - g0) * invM;
         const float o0 = outRamp[op][0], oStep = (outRamp[op][1] - o0) * invM;
@@ -532,7 +606,7 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
         for (int i = 0; i < m; ++i)
         {
             const float a1 = (float) (i + 1);
-            plan.gain[i] = (g0 + gStep * a1) * env.tick();
+            plan.gain[i] = (g0 + gStep * a1) * envLevels[i];
             plan.out[i] = o0 + oStep * a1;
             plan.warp[i] = w0 + wStep * a1;
             if (frames > 1)
@@ -553,8 +627,6 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
     }
 
     float bufL[maxSubBlock] {}, bufR[maxSubBlock] {};
-    float mix[maxUnison];
-    const OperatorState state { phase, lastOut, previousOut, increments, mix };
     const float unisonScale = 1.0f / std::sqrt ((float) n);
     float panL[maxUnison], panR[maxUnison];
     for (int k = 0; k < n; ++k)
@@ -565,12 +637,40 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
 
     if (activeCount > 0)
     {
+        OperatorWork work;
+        work.increments = increments;
+        for (int a = 0; a < activeCount; ++a)
+        {
+            const int op = order[a];
+            std::memcpy (work.phase[op], phase[op], sizeof (phase[op]));
+            std::memcpy (work.last[op], lastOut[op], sizeof (lastOut[op]));
+            std::memcpy (work.previous[op], previousOut[op], sizeof (previousOut[op]));
+        }
+        std::memset (work.mix, 0, sizeof (work.mix[0]) * (size_t) m);
+
+        if (blockWise)
+        {
+            for (int a = 0; a < activeCount; ++a)
+                runners[order[a]].block (plans[order[a]], work, m);
+        }
+        else
+        {
+            for (int i = 0; i < m; ++i)
+                for (int a = 0; a < activeCount; ++a)
+                    runners[order[a]].sample (plans[order[a]], work, i);
+        }
+
+        for (int a = 0; a < activeCount; ++a)
+        {
+            const int op = order[a];
+            std::memcpy (phase[op], work.phase[op], sizeof (float) * (size_t) n);
+            std::memcpy (lastOut[op], work.last[op], sizeof (float) * (size_t) n);
+            std::memcpy (previousOut[op], work.previous[op], sizeof (float) * (size_t) n);
+        }
+
         for (int i = 0; i < m; ++i)
         {
-            std::fill (mix, mix + maxUnison, 0.0f);
-            for (int a = 0; a < activeCount; ++a)
-                runners[order[a]] (plans[order[a]], state, i, n);
-
+            const float* mix = work.mix[i];
             float sumL = 0.0f, sumR = 0.0f;
             for (int k = 0; k < n; ++k)
             {
@@ -599,9 +699,7 @@ void Voice::render (const SynthEngine& engine, float* left, float* right, int m)
 
     if (s.filterOn)
     {
-        filter.process (0, bufL, m, mixRamp[0], mixRamp[1]);
-        filter.process (1, bufR, m, mixRamp[0], mixRamp[1]);
-        filter.advance (m);
+        filter.process (bufL, bufR, m, mixRamp[0], mixRamp[1]);
     }
 
     const float amp0 = ampRamp[0], ampStep = (ampRamp[1] - amp0) * invM;
@@ -649,23 +747,33 @@ void Voice::guardState() noexcept
         if (! isFinite (ramp[0]) || ! isFinite (ramp[1]))
             ramp[0] = ramp[1] = 0.0f;
     };
-    for (int op = 0; op < numOperators; ++op)
+    constexpr int opRamps = 2 * numOperators;
+    if (! (ostra::allFinite (gainRamp[0], opRamps) && ostra::allFinite (outRamp[0], opRamps)
+           && ostra::allFinite (positionRamp[0], opRamps) && ostra::allFinite (warpRamp[0], opRamps)
+           && ostra::allFinite (fmRamp[0], 2 * 16) && ostra::allFinite (noiseRamp, 2)
+           && ostra::allFinite (ampRamp, 2) && ostra::allFinite (mixRamp, 2)))
     {
-        guardRamp (gainRamp[op]);
-        guardRamp (outRamp[op]);
-        guardRamp (positionRamp[op]);
-        guardRamp (warpRamp[op]);
+        for (int op = 0; op < numOperators; ++op)
+        {
+            guardRamp (gainRamp[op]);
+            guardRamp (outRamp[op]);
+            guardRamp (positionRamp[op]);
+            guardRamp (warpRamp[op]);
+        }
+        for (auto& ramp : fmRamp)
+            guardRamp (ramp);
+        guardRamp (noiseRamp);
+        guardRamp (ampRamp);
+        guardRamp (mixRamp);
     }
-    for (auto& ramp : fmRamp)
-        guardRamp (ramp);
-    guardRamp (noiseRamp);
-    guardRamp (ampRamp);
-    guardRamp (mixRamp);
 
     filter.guard();
     if (! isFinite (noise.noiseLowpass))
         noise.noiseLowpass = 0.0f;
-    for (int op = 0; op < numOperators; ++op)
+    constexpr int lanes = numOperators * maxUnison;
+    const bool operatorsFinite = ostra::allFinite (phase[0], lanes) && ostra::allFinite (lastOut[0], lanes)
+                                 && ostra::allFinite (previousOut[0], lanes);
+    for (int op = 0; op < numOperators && ! operatorsFinite; ++op)
         for (int k = 0; k < maxUnison; ++k)
         {
             if (! isFinite (phase[op][k]))

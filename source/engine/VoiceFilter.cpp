@@ -49,7 +49,7 @@ void VoiceFilter::setDrive (float drive, bool enabled) noexcept
 
 inline float VoiceFilter::driveIn (float x) const noexcept
 {
-    return driveGain > 1.001f ? std::tanh (x * driveGain) * driveCompensation * 1.8f : x;
+    return driveGain > 1.001f ? ostra::fastTanh (x * driveGain) * driveCompensation * 1.8f : x;
 }
 
 template <int T>
@@ -92,40 +92,52 @@ void VoiceFilter::processSvf (int channel, float* x, int m, float mixStart, floa
     svfState[channel][3] = t2;
 }
 
-void VoiceFilter::processLadder (int channel, float* x, int m, float mixStart, float mixStep) noexcept
+// Both channels in one loop: each channel's ladder is a serial chain through its
+// saturation, so running the two side by side lets their latencies overlap.
+void VoiceFilter::processLadder (float* left, float* right, int m, float mixStart, float mixStep) noexcept
 {
-    float* z = ladderState[channel];
-    float z1 = z[0], z2 = z[1], z3 = z[2], z4 = z[3];
     const float q = ladderG, k = ladderK, l4 = ladderL4;
     const float q2 = q * q, q3 = q2 * q;
     const float invOnePlusG = 1.0f / (1.0f + filterG);
     const float invFeedback = 1.0f / (1.0f + k * l4);
     const float outGain = 1.0f + 0.3f * k;
+    float* x[numChannels] = { left, right };
+    float z[numChannels][4];
+    for (int c = 0; c < numChannels; ++c)
+        for (int j = 0; j < 4; ++j)
+            z[c][j] = ladderState[c][j];
     for (int i = 0; i < m; ++i)
     {
-        const float in = x[i];
-        const float v = driveIn (in);
-        const float s = (q3 * z1 + q2 * z2 + q * z3 + z4) * invOnePlusG;
-        const float u = 1.25f * std::tanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
-        float t = q * (u - z1);
-        const float y1 = t + z1;
-        z1 = y1 + t;
-        t = q * (y1 - z2);
-        const float y2 = t + z2;
-        z2 = y2 + t;
-        t = q * (y2 - z3);
-        const float y3 = t + z3;
-        z3 = y3 + t;
-        t = q * (y3 - z4);
-        const float y4 = t + z4;
-        z4 = y4 + t;
-        const float out = outGain * y4;
-        x[i] = in + (out - in) * (mixStart + mixStep * (float) (i + 1));
+        const float mix = mixStart + mixStep * (float) (i + 1);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float& z1 = z[c][0];
+            float& z2 = z[c][1];
+            float& z3 = z[c][2];
+            float& z4 = z[c][3];
+            const float in = x[c][i];
+            const float v = driveIn (in);
+            const float s = (q3 * z1 + q2 * z2 + q * z3 + z4) * invOnePlusG;
+            const float u = 1.25f * ostra::fastTanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
+            float t = q * (u - z1);
+            const float y1 = t + z1;
+            z1 = y1 + t;
+            t = q * (y1 - z2);
+            const float y2 = t + z2;
+            z2 = y2 + t;
+            t = q * (y2 - z3);
+            const float y3 = t + z3;
+            z3 = y3 + t;
+            t = q * (y3 - z4);
+            const float y4 = t + z4;
+            z4 = y4 + t;
+            const float out = outGain * y4;
+            x[c][i] = in + (out - in) * mix;
+        }
     }
-    z[0] = z1;
-    z[1] = z2;
-    z[2] = z3;
-    z[3] = z4;
+    for (int c = 0; c < numChannels; ++c)
+        for (int j = 0; j < 4; ++j)
+            ladderState[c][j] = z[c][j];
 }
 
 void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept
@@ -152,26 +164,37 @@ void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, flo
         const float in = x[i];
         const float v = driveIn (in);
         const float y = e * fb + v;
-        const float written = std::tanh (y);
+        const float written = ostra::fastTanh (y);
         line[w] = std::isfinite (written) ? written : 0.0f;
         const float out = outGain * y;
         x[i] = in + (out - in) * (mixStart + mixStep * (float) (i + 1));
     }
 }
 
-void VoiceFilter::process (int channel, float* x, int m, float mixStart, float mixEnd) noexcept
+void VoiceFilter::process (float* left, float* right, int m, float mixStart, float mixEnd) noexcept
 {
     const float mixStep = (mixEnd - mixStart) / (float) m;
-    switch (type)
+    if (type == lp24)
     {
-        case lp12:      processSvf<lp12> (channel, x, m, mixStart, mixStep); break;
-        case lp24:      processLadder (channel, x, m, mixStart, mixStep); break;
-        case hp12:      processSvf<hp12> (channel, x, m, mixStart, mixStep); break;
-        case hp24:      processSvf<hp24> (channel, x, m, mixStart, mixStep); break;
-        case band:      processSvf<band> (channel, x, m, mixStart, mixStep); break;
-        case notch:     processSvf<notch> (channel, x, m, mixStart, mixStep); break;
-        default:        processComb (channel, x, m, mixStart, mixStep); break;
+        processLadder (left, right, m, mixStart, mixStep);
     }
+    else
+    {
+        float* x[numChannels] = { left, right };
+        for (int c = 0; c < numChannels; ++c)
+        {
+            switch (type)
+            {
+                case lp12:  processSvf<lp12> (c, x[c], m, mixStart, mixStep); break;
+                case hp12:  processSvf<hp12> (c, x[c], m, mixStart, mixStep); break;
+                case hp24:  processSvf<hp24> (c, x[c], m, mixStart, mixStep); break;
+                case band:  processSvf<band> (c, x[c], m, mixStart, mixStep); break;
+                case notch: processSvf<notch> (c, x[c], m, mixStart, mixStep); break;
+                default:    processComb (c, x[c], m, mixStart, mixStep); break;
+            }
+        }
+    }
+    combWritePos = (combWritePos + m) & (combLength - 1);
 }
 
 void VoiceFilter::guard() noexcept

@@ -23,11 +23,9 @@ public:
     void setCoefficients (int type, float cutoff, float resonance, double sampleRate) noexcept;
     void setDrive (float drive, bool enabled) noexcept;
 
-    // Filters m samples of one channel in place, blending filtered and dry by a mix
-    // ramp (start, end). The comb write position is shared by both channels: call
-    // advance (m) once both channels are done.
-    void process (int channel, float* x, int m, float mixStart, float mixEnd) noexcept;
-    void advance (int m) noexcept { combWritePos = (combWritePos + m) & (combLength - 1); }
+    // Filters m samples of both channels in place, blending filtered and dry by a mix
+    // ramp (start, end), and moves the comb write position on by m.
+    void process (float* left, float* right, int m, float mixStart, float mixEnd) noexcept;
 
     // Clears state that has become infinite or NaN so the voice recovers.
     void guard() noexcept;
@@ -44,7 +42,7 @@ public:
 private:
     template <int T>
     void processSvf (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
-    void processLadder (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
+    void processLadder (float* left, float* right, int m, float mixStart, float mixStep) noexcept;
     void processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
 
     float driveIn (float x) const noexcept;

@@ -50,6 +50,17 @@ void OstraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
     oversampler.reset (makeOversampler (maxBlock));
     workBuffer.setSize (2, maxBlock);
     workBuffer.clear();
+    {
+        // The engine renders from silence, so upsampling the work buffer each block
+        // would only filter zeros into a buffer that is then cleared. One pass here
+        // finds that buffer (it lives as long as the oversampler); renderBlock writes
+        // into it directly and only the way down is filtered.
+        juce::dsp::AudioBlock<float> work (workBuffer);
+        auto up = oversampler->processSamplesUp (work);
+        for (int c = 0; c < 2; ++c)
+            upsampledChannels[c] = up.getChannelPointer ((size_t) c);
+        oversampler->reset();
+    }
     pieceMidi.ensureSize ((size_t) midiCapacityBytes);
     splitMidi.ensureSize ((size_t) midiCapacityBytes);
 
@@ -135,9 +146,9 @@ void OstraProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     if (oversampled)
     {
-        auto up = oversampler->processSamplesUp (work);
+        juce::dsp::AudioBlock<float> up (upsampledChannels, 2, (size_t) (2 * n));
         up.clear();
-        float* upChannels[2] = { up.getChannelPointer (0), up.getChannelPointer (1) };
+        float* upChannels[2] = { upsampledChannels[0], upsampledChannels[1] };
         renderSegments (upChannels[0], upChannels[1], 2);
         drive2x.process (upChannels, 2 * n, fxSettings);
         renderstages::downsample (*oversampler, up, work);

@@ -102,6 +102,8 @@ public:
     DriveStage drive2x;
     ostra::FxRack fxRack;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    // The oversampler's own 2x buffer, which the engine renders into at High quality.
+    float* upsampledChannels[2] {};
     juce::AudioBuffer<float> workBuffer;
     bool oversampled = true;
     double hostRate = 44100.0;

@@ -1,11 +1,16 @@
 #include "RenderStages.h"
 
+#include "engine/MathUtil.h"
+
 #include <cmath>
 
 namespace renderstages
 {
 bool replaceNonFinite (float* x, int n) noexcept
 {
+    // Nearly every block is clean: one vectorised test, and the loop only then.
+    if (ostra::allFinite (x, n))
+        return false;
     bool replaced = false;
     for (int i = 0; i < n; ++i)
     {
@@ -51,11 +56,7 @@ void downsample (juce::dsp::Oversampling<float>& oversampler, juce::dsp::AudioBl
 
     bool finite = true;
     for (size_t c = 0; c < out.getNumChannels() && finite; ++c)
-    {
-        const float* x = out.getChannelPointer (c);
-        for (size_t i = 0; i < out.getNumSamples(); ++i)
-            finite = finite && std::isfinite (x[i]);
-    }
+        finite = ostra::allFinite (out.getChannelPointer (c), (int) out.getNumSamples());
     if (! finite)
     {
         oversampler.reset();
