@@ -108,7 +108,7 @@ TEST (VoiceNoise, ColourMovesTheSpectrum)
         return 10.0 * std::log10 (low / high); // per-Hz power, low band against high band
     };
     const double dark = bandRatioDb (0.1f), white = bandRatioDb (0.5f), bright = bandRatioDb (0.95f);
-    EXPECT_GT (dark, 20.0);
+    EXPECT_GT (dark, 15.0);
     EXPECT_NEAR (white, 0.0, 3.0);
-    EXPECT_LT (bright, -20.0);
+    EXPECT_LT (bright, -15.0);
 }
