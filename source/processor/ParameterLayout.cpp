@@ -5,6 +5,35 @@ namespace
     juce::String letter (int op) { return juce::String::charToString ((juce::juce_wchar) ('A' + op)); }
 
     const char* const operatorDestinationSuffixes[] = { "pos", "warp", "coarse", "fine", "detune", "level" };
+
+    // The same mapping as a continuous range's own (linear, or skewed with its skew),
+    // evaluated in double and rounded once. JUCE's single-precision evaluation does not
+    // map a plain value back to itself: a state saved, restored and saved again came
+    // out a few units in the last place away, and drifted further with every save and
+    // load. Stepped ranges snap to their grid and keep JUCE's mapping.
+    juce::NormalisableRange<float> withExactMapping (const juce::NormalisableRange<float>& r)
+    {
+        if (r.interval > 0.0f || r.symmetricSkew)
+            return r;
+
+        const double skew = r.skew;
+        juce::NormalisableRange<float> range (
+            r.start, r.end,
+            [skew] (float s, float e, float proportion)
+            {
+                double q = juce::jlimit (0.0, 1.0, (double) proportion);
+                if (skew != 1.0 && q > 0.0)
+                    q = std::exp (std::log (q) / skew);
+                return (float) ((double) s + ((double) e - (double) s) * q);
+            },
+            [skew] (float s, float e, float value)
+            {
+                const double q = juce::jlimit (0.0, 1.0, ((double) value - (double) s) / ((double) e - (double) s));
+                return (float) (skew == 1.0 ? q : std::pow (q, skew));
+            });
+        range.skew = r.skew; // for readers of the skew; the functions above do the mapping
+        return range;
+    }
 }
 
 juce::String operatorParamId (int op, const juce::String& suffix) { return "op" + letter (op) + "_" + suffix; }
@@ -136,7 +165,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     auto addFloatParam = [&layout] (const juce::String& id, const juce::String& name, Range range,
                                     float defaultValue, const juce::String& label = {})
     {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue,
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, withExactMapping (range), defaultValue,
                                                                  juce::AudioParameterFloatAttributes().withLabel (label)));
     };
     auto addUnitParam = [&addFloatParam] (const juce::String& id, const juce::String& name, float defaultValue)
