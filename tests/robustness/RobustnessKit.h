@@ -120,14 +120,18 @@ private:
 
 // What the host's "randomise all" does: every parameter to a random normalised value,
 // through the call a host's automation uses. A host that honours the step count of a
-// switch sends it only 0 or 1 (onGrid); one that does not sends any fraction, which
-// JUCE's switches keep as their normalised value even though they save only on/off.
+// switch or a choice sends only values on its grid (onGrid); one that does not sends
+// any fraction, which a switch keeps as its normalised value although it saves only
+// on or off, and which a host keeps in its own copy of a choice's value.
 inline void randomiseAll (juce::AudioProcessor& processor, Rng& rng, bool onGrid = false)
 {
     for (auto* p : processor.getParameters())
     {
-        const float v = rng.unit();
-        p->setValueNotifyingHost (onGrid && p->isBoolean() ? (v < 0.5f ? 0.0f : 1.0f) : v);
+        float v = rng.unit();
+        const int steps = p->getNumSteps();
+        if (onGrid && (p->isBoolean() || p->isDiscrete()) && steps > 1)
+            v = std::round (v * (float) (steps - 1)) / (float) (steps - 1);
+        p->setValueNotifyingHost (v);
     }
 }
 
