@@ -80,8 +80,24 @@ void OstraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
         dcLastIn[c] = dcLastOut[c] = 0.0f;
 }
 
+void OstraProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The host's bypass: silence, and the MIDI goes nowhere. A key released meanwhile
+    // would never reach its voice or the arpeggiator and would hang on once the bypass
+    // is lifted, so everything sounding or held stops when the bypass begins.
+    buffer.clear();
+    midi.clear();
+    if (! bypassed)
+    {
+        engine.reset();
+        arpeggiator.prepare (hostRate); // forgets keys and steps; its buffer is already sized
+        bypassed = true;
+    }
+}
+
 void OstraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    bypassed = false;
     const int total = buffer.getNumSamples();
     if (total <= maxBlock)
     {

@@ -28,6 +28,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -142,6 +144,8 @@ private:
     juce::AudioBuffer<float> splitView;
     juce::AudioBuffer<float> rackView;
     int pieceSamples = 0;
+    // Whether the last block came through the host's bypass (audio thread).
+    bool bypassed = false;
     // Effect-destination modulation sums of this block, by destination index.
     float fxModSum[VoiceSettings::maxDestinations] {};
 
