@@ -49,12 +49,6 @@ private:
     std::thread thread;
 };
 
-juce::MemoryBlock saved (OstraProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
 } // namespace
 
 TEST (ConcurrentRobustness, ParametersSetFromTheMessageThreadWhileProcessing)
@@ -85,8 +79,8 @@ TEST (ConcurrentRobustness, StateRestoredWhileProcessingEndsAsTheLastStateRestor
     Rng rng (41);
     randomiseAll (a, rng, true);
     randomiseAll (b, rng, true);
-    const auto stateA = saved (a);
-    const auto stateB = saved (b);
+    const auto stateA = savedState (a);
+    const auto stateB = savedState (b);
 
     OstraProcessor p;
     AudioThread audio (p, 43);
@@ -104,7 +98,7 @@ TEST (ConcurrentRobustness, StateRestoredWhileProcessingEndsAsTheLastStateRestor
     const auto& got = p.getParameters();
     for (int i = 0; i < got.size(); ++i)
         EXPECT_NEAR (got[i]->getValue(), expected[i]->getValue(), 1.0e-6f) << got[i]->getName (64);
-    EXPECT_TRUE (saved (p) == stateB);
+    EXPECT_TRUE (savedState (p) == stateB);
     EXPECT_CLEAN_OUTPUT (audio.driver.check, anyPatchBound);
     EXPECT_EQ (audio.driver.allocations, 0u);
 }

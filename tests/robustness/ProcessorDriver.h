@@ -88,6 +88,13 @@ private:
     MidiPlayer player;
 };
 
+inline juce::MemoryBlock savedState (juce::AudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
 // True once a held note at the initial patch makes sound; the tests that need an
 // engine that plays report themselves as skipped until then.
 inline bool instrumentSounds()

@@ -7,16 +7,6 @@
 
 using namespace robust;
 
-namespace
-{
-juce::MemoryBlock saved (OstraProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-} // namespace
-
 TEST (StateRobustness, RandomisedPatchRestoresIntoAFreshInstanceAndSavesBackTheSameBytes)
 {
     for (uint64_t seed = 1; seed <= 16; ++seed)
@@ -25,7 +15,7 @@ TEST (StateRobustness, RandomisedPatchRestoresIntoAFreshInstanceAndSavesBackTheS
         OstraProcessor original;
         Rng rng (seed);
         randomiseAll (original, rng, true);
-        const auto state = saved (original);
+        const auto state = savedState (original);
         ASSERT_GT (state.getSize(), 0u);
 
         OstraProcessor restored;
@@ -37,7 +27,7 @@ TEST (StateRobustness, RandomisedPatchRestoresIntoAFreshInstanceAndSavesBackTheS
         for (int i = 0; i < a.size(); ++i)
             EXPECT_NEAR (b[i]->getValue(), a[i]->getValue(), 1.0e-6f) << b[i]->getName (64);
 
-        EXPECT_TRUE (saved (restored) == state) << "saving the restored instance gives other bytes";
+        EXPECT_TRUE (savedState (restored) == state) << "saving the restored instance gives other bytes";
     }
 }
 
@@ -47,12 +37,12 @@ TEST (StateRobustness, RestoringAStateWhilePlayingKeepsTheOutputClean)
     OstraProcessor source;
     Rng rng (21);
     randomiseAll (source, rng, true);
-    const auto state = saved (source);
+    const auto state = savedState (source);
 
     OstraProcessor p;
     ProcessorDriver d (p, 23);
     d.prepare (44100.0, 256);
-    const auto initial = saved (p);
+    const auto initial = savedState (p);
     for (int i = 0; i < 60; ++i)
     {
         if (i % 10 == 5)
