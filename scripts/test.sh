@@ -20,8 +20,9 @@ ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 900
 
 if [ "${QUARN_SKIP_SANITIZERS:-0}" != "1" ]; then
     cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_TESTS=ON "-DQUARN_SANITIZE=address;undefined"
-    cmake --build build/asan -j"$jobs" --target quarn_tests
-    ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 1800
+    cmake --build build/asan -j"$jobs" --target quarn_tests quarn_fuzz_regressions
+    LSAN_OPTIONS="suppressions=$PWD/tests/robustness/sanitizers/lsan.supp" \
+        ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 1800
 
     # The threaded cases: every test whose name carries "Thread" or "Concurrent".
     cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_TESTS=ON -DQUARN_SANITIZE=thread

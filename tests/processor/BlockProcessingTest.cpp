@@ -34,6 +34,8 @@ TEST (BlockProcessing, AllocationCounterSeesJuceContainers)
 {
     // JUCE's buffers allocate through malloc, not operator new: the counter must
     // see them, or the test below would prove nothing.
+    if (! alloccount::countsMalloc())
+        GTEST_SKIP() << "sanitizer build: only operator new is counted";
     alloccount::Scope scope;
     juce::AudioBuffer<float> buffer (2, 1000);
     juce::MidiBuffer midi;

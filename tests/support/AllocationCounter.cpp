@@ -87,6 +87,8 @@ int posix_memalign (void** out, std::size_t alignment, std::size_t size)
 }
 #endif
 
+bool alloccount::countsMalloc() { return QUARN_COUNT_MALLOC != 0; }
+
 namespace
 {
 void* allocate (std::size_t size)

@@ -6,6 +6,10 @@
 // test binary replaces the global operator new to do so.
 namespace alloccount
 {
+// False in sanitizer builds, whose runtimes own malloc: there only operator new is
+// counted, and JUCE's containers (which use malloc) go unseen.
+bool countsMalloc();
+
 class Scope
 {
 public:
