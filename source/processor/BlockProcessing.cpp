@@ -98,6 +98,7 @@ void OstraProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juc
 void OstraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     bypassed = false;
+    pieceOffset = 0;
     const int total = buffer.getNumSamples();
     if (total <= maxBlock)
     {
@@ -116,8 +117,10 @@ void OstraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         splitView.setDataToReferTo (buffer.getArrayOfWritePointers(), channels, start, length);
         splitMidi.clear();
         copyMidi (splitMidi, midi, start, length, -start);
+        pieceOffset = start;
         renderBlock (splitView, splitMidi);
     }
+    pieceOffset = 0;
     midi.clear();
 }
 
@@ -146,8 +149,8 @@ void OstraProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     applyQuality();
 
     fillArpSettings();
-    arpeggiator.process (pieceMidi, n, arpSettings, voiceSettings.bpm, voiceSettings.isPlaying,
-                         voiceSettings.ppqPosition);
+    arpeggiator.process (pieceMidi, n, arpSettings, voiceSettings.bpm,
+                         voiceSettings.isPlaying && hostGavePosition, voiceSettings.ppqPosition);
 
     pullVoiceSettings (voiceSettings);
     engine.setSettings (voiceSettings);
@@ -255,6 +258,7 @@ void OstraProcessor::readPlayHead()
     // host reporting NaN or infinity leaves the previous position and 120 BPM.
     voiceSettings.bpm = 120.0;
     voiceSettings.isPlaying = false;
+    hostGavePosition = false;
 
     auto* playHead = getPlayHead();
     if (playHead == nullptr)
@@ -265,9 +269,15 @@ void OstraProcessor::readPlayHead()
 
     if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
         voiceSettings.bpm = juce::jlimit (20.0, 400.0, *bpm);
-    if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
-        voiceSettings.ppqPosition = *ppq;
     voiceSettings.isPlaying = position->getIsPlaying();
+    if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+    {
+        // The host's position is for the start of its block; a later piece of a split
+        // block starts that many samples further on while the transport runs.
+        const double beatsIn = voiceSettings.isPlaying ? pieceOffset / hostRate * voiceSettings.bpm / 60.0 : 0.0;
+        voiceSettings.ppqPosition = *ppq + beatsIn;
+        hostGavePosition = true;
+    }
 }
 
 void OstraProcessor::applyQuality()

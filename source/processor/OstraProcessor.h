@@ -106,6 +106,12 @@ public:
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     // The oversampler's own 2x buffer, which the engine renders into at High quality.
     float* upsampledChannels[2] {};
+    // Where the current piece starts inside the host's block (the split path), so the
+    // host position read for it can be moved on by that much.
+    int pieceOffset = 0;
+    // Whether the host gave a usable position for this piece; without one the
+    // arpeggiator keeps its own clock instead of locking to a position that stands still.
+    bool hostGavePosition = false;
     juce::AudioBuffer<float> workBuffer;
     bool oversampled = true;
     double hostRate = 44100.0;
