@@ -1,5 +1,5 @@
 #include "FxTestSignals.h"
-#include "FxMeasure.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +76,8 @@ TEST (DriveStage, ToneLowPassIsThreeDbDownAtItsCorner)
         const Stereo in = tone (corner, samples (0.5), 0.1f); // linear: hard mode, no gain
         const Stereo out = renderDrive (in, drive (1, 0.0f, setting));
         const int from = samples (0.25), n = 8192;
-        const double gainDb = measure::toneLevelDb (out.left.data() + from, (size_t) n, corner, rate)
-                              - measure::toneLevelDb (in.left.data() + from, (size_t) n, corner, rate);
+        const double gainDb = sig::toneLevelDb (out.left.data() + from, (size_t) n, corner, rate)
+                              - sig::toneLevelDb (in.left.data() + from, (size_t) n, corner, rate);
         EXPECT_NEAR (gainDb, -3.0, 0.35) << "tone " << setting;
     }
 }
@@ -115,6 +115,6 @@ TEST (DriveStage, OutOfRangeModeAndNonFiniteSettingsStaySafe)
 
     FxSettings broken = drive (0, std::nanf (""), INFINITY, std::nanf (""));
     const Stereo out = renderDrive (in, broken);
-    EXPECT_TRUE (measure::allFinite (out.left));
-    EXPECT_TRUE (measure::allFinite (out.right));
+    EXPECT_TRUE (sig::allFinite (out.left));
+    EXPECT_TRUE (sig::allFinite (out.right));
 }

@@ -1,4 +1,4 @@
-#include "FxMeasure.h"
+#include "support/Signal.h"
 #include "FxTestSignals.h"
 #include "support/AllocationCounter.h"
 
@@ -95,8 +95,8 @@ TEST (FxRack, StageSwitchedOnAgainCarriesNoOldTail)
         const Stereo out = render (rack, in,
                                    { { offAt, stage.fx }, { onAgainAt - offAt, switchedOff (stage.fx) }, { in.size(), stage.fx } },
                                    block);
-        EXPECT_EQ (measure::peak (slice (out.left, onAgainAt, in.size())), 0.0f) << stage.name;
-        EXPECT_EQ (measure::peak (slice (out.right, onAgainAt, in.size())), 0.0f) << stage.name;
+        EXPECT_EQ (sig::peak (slice (out.left, onAgainAt, in.size())), 0.0f) << stage.name;
+        EXPECT_EQ (sig::peak (slice (out.right, onAgainAt, in.size())), 0.0f) << stage.name;
     }
 }
 
@@ -159,12 +159,12 @@ TEST (FxRack, RunawaySampleSilencesItsBlockAndClearsTheMemory)
     const Stereo out = renderRack (in, fx, rate, block);
 
     const int spikeStart = spikeBlock * block;
-    EXPECT_EQ (measure::peak (slice (out.left, spikeStart, spikeStart + block)), 0.0f);
-    EXPECT_EQ (measure::peak (slice (out.right, spikeStart, spikeStart + block)), 0.0f);
-    EXPECT_NEAR (measure::rms (slice (out.left, spikeStart + block, spikeStart + 2 * block)), 0.1f / std::sqrt (2.0f), 0.01f)
+    EXPECT_EQ (sig::peak (slice (out.left, spikeStart, spikeStart + block)), 0.0f);
+    EXPECT_EQ (sig::peak (slice (out.right, spikeStart, spikeStart + block)), 0.0f);
+    EXPECT_NEAR (sig::rms (slice (out.left, spikeStart + block, spikeStart + 2 * block)), 0.1f / std::sqrt (2.0f), 0.01f)
         << "the next block sounds again, dry only until new echoes arrive";
-    EXPECT_LT (measure::peak (out.right), 1.0f) << "no echo of the spike";
-    EXPECT_TRUE (measure::allFinite (out.left) && measure::allFinite (out.right));
+    EXPECT_LT (sig::peak (out.right), 1.0f) << "no echo of the spike";
+    EXPECT_TRUE (sig::allFinite (out.left) && sig::allFinite (out.right));
 }
 
 namespace
@@ -207,8 +207,8 @@ const ParameterRange effectParameters[] = {
 
 bool soundsFinite (const Stereo& out, float bound)
 {
-    return measure::allFinite (out.left) && measure::allFinite (out.right) && measure::peak (out.left) < bound
-           && measure::peak (out.right) < bound;
+    return sig::allFinite (out.left) && sig::allFinite (out.right) && sig::peak (out.left) < bound
+           && sig::peak (out.right) < bound;
 }
 } // namespace
 
@@ -254,7 +254,7 @@ TEST (FxRack, NonFiniteSettingsLeaveNoNaNBehind)
         EXPECT_TRUE (soundsFinite (during, 10.0f)) << bad;
         const Stereo after = render (rack, in, everyStageOn());
         EXPECT_TRUE (soundsFinite (after, 10.0f)) << bad;
-        EXPECT_GT (measure::rms (after.left), 0.05f) << bad;
+        EXPECT_GT (sig::rms (after.left), 0.05f) << bad;
     }
 }
 

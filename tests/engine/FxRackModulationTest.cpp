@@ -1,5 +1,5 @@
 // Crusher, phaser and chorus/flanger, measured on the rack's output.
-#include "FxMeasure.h"
+#include "support/Signal.h"
 #include "FxTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ TEST (FxPhaser, LevelOfASteadyToneSwingsAtTheLfoRate)
         const int window = samples (0.01);
         std::vector<double> envelope;
         for (int start = samples (0.1); start + window <= out.size(); start += window)
-            envelope.push_back (measure::rms (slice (out.left, start, start + window)));
+            envelope.push_back (sig::rms (slice (out.left, start, start + window)));
         const double expectedWindows = 1.0 / (lfoHz * 0.01);
         const int period = repetitionPeriod (envelope, (int) (0.7 * expectedWindows), (int) (1.3 * expectedWindows));
         EXPECT_NEAR (period, expectedWindows, 0.03 * expectedWindows) << lfoHz << " Hz";
@@ -133,7 +133,7 @@ TEST (FxChorus, PitchWobblesAtTheLfoRate)
         const int window = samples (0.01);
         std::vector<double> pitch;
         for (int start = samples (0.1); start + window <= out.size(); start += window)
-            pitch.push_back (measure::zeroCrossingFrequency (slice (out.left, start, start + window), rate));
+            pitch.push_back (sig::zeroCrossingFrequency (slice (out.left, start, start + window), rate));
         const double expected = c.expectedPeriodSeconds / 0.01;
         const int period = repetitionPeriod (pitch, (int) (0.7 * expected), (int) (1.3 * expected));
         EXPECT_NEAR (period, expected, 0.03 * expected) << "mode " << c.mode;

@@ -1,5 +1,5 @@
 // Delay, reverb, tape and compressor, measured on the rack's output.
-#include "FxMeasure.h"
+#include "support/Signal.h"
 #include "FxTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ Stereo click (int n, int at, bool left = true, bool right = true, float height =
     return s;
 }
 
-double levelDb (const std::vector<float>& x) { return 20.0 * std::log10 (std::max (1.0e-12f, measure::rms (x))); }
+double levelDb (const std::vector<float>& x) { return 20.0 * std::log10 (std::max (1.0e-12f, sig::rms (x))); }
 } // namespace
 
 TEST (FxDelay, SyncedTimeFollowsTheTempoWithTheFloorAtTwentyBpm)
@@ -68,7 +68,7 @@ TEST (FxDelay, PingPongSendsARightOnlySoundToTheLeftFirst)
     const int at = samples (0.05), t = samples (0.1), reach = samples (0.005);
     const Stereo out = renderRack (click (samples (0.5), at, false, true), fx);
 
-    auto peakNear = [&] (const std::vector<float>& x, int centre) { return measure::peak (slice (x, centre - reach, centre + reach)); };
+    auto peakNear = [&] (const std::vector<float>& x, int centre) { return sig::peak (slice (x, centre - reach, centre + reach)); };
     EXPECT_GT (peakNear (out.left, at + t), 0.3f);
     EXPECT_LT (peakNear (out.right, at + t), 1.0e-3f);
     EXPECT_GT (peakNear (out.right, at + 2 * t), 0.05f);
@@ -88,10 +88,10 @@ TEST (FxDelay, FullFeedbackStaysBoundedAndDiesAway)
         std::fill (in.right.begin() + quietFrom, in.right.end(), 0.0f);
         const Stereo out = renderRack (in, fx);
 
-        EXPECT_TRUE (measure::allFinite (out.left) && measure::allFinite (out.right));
-        EXPECT_LT (std::max (measure::peak (out.left), measure::peak (out.right)), 2.5f) << pingPong;
-        const float firstQuietSecond = measure::rms (slice (out.left, quietFrom, quietFrom + samples (1.0)));
-        const float lastSecond = measure::rms (slice (out.left, out.size() - samples (1.0), out.size()));
+        EXPECT_TRUE (sig::allFinite (out.left) && sig::allFinite (out.right));
+        EXPECT_LT (std::max (sig::peak (out.left), sig::peak (out.right)), 2.5f) << pingPong;
+        const float firstQuietSecond = sig::rms (slice (out.left, quietFrom, quietFrom + samples (1.0)));
+        const float lastSecond = sig::rms (slice (out.left, out.size() - samples (1.0), out.size()));
         EXPECT_LT (lastSecond, 0.5f * firstQuietSecond) << pingPong;
     }
 }
@@ -165,8 +165,8 @@ TEST (FxReverb, PreDelayPostponesTheOnset)
 {
     const int at = samples (0.05);
     const Stereo in = click (samples (0.4), at);
-    const long direct = measure::firstAbove (renderRack (in, reverbStage (0.5f, 0.0f)).left, 1.0e-4f);
-    const long delayed = measure::firstAbove (renderRack (in, reverbStage (0.5f, 100.0f)).left, 1.0e-4f);
+    const long direct = sig::firstAbove (renderRack (in, reverbStage (0.5f, 0.0f)).left, 1.0e-4f);
+    const long delayed = sig::firstAbove (renderRack (in, reverbStage (0.5f, 100.0f)).left, 1.0e-4f);
     ASSERT_GT (direct, at);
     EXPECT_NEAR ((double) (delayed - direct), (double) samples (0.1), 2.0);
 }
@@ -211,7 +211,7 @@ TEST (FxTape, WowAndFlutterBendThePitchByTheirDepth)
         double largest = 0.0;
         for (int start = samples (0.1); start + window <= out.size(); start += window / 2)
         {
-            const double f = measure::zeroCrossingFrequency (slice (out.left, start, start + window), rate);
+            const double f = sig::zeroCrossingFrequency (slice (out.left, start, start + window), rate);
             largest = std::max (largest, std::abs (f / hz - 1.0) * 100.0);
         }
         EXPECT_GE (largest, c.lowestPeakPercent) << "wow " << c.wow << " flutter " << c.flutter;
@@ -259,5 +259,5 @@ TEST (FxCompressor, LoudInputIsSoftClippedBelowOneAndAHalf)
     fx.compOn = true;
     fx.compAmount = 1.0f;
     const Stereo out = renderRack (tone (100.0, samples (0.5), 200.0f), fx);
-    EXPECT_LT (measure::peak (slice (out.left, samples (0.02), out.size())), 1.5f);
+    EXPECT_LT (sig::peak (slice (out.left, samples (0.02), out.size())), 1.5f);
 }

@@ -1,5 +1,7 @@
 #include "engine/Wavetable.h"
 
+#include "support/Signal.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
@@ -10,19 +12,6 @@ namespace
 {
 constexpr int N = ostra::Wavetable::frameSize;
 const juce::String cantRead = "Couldn't read that file. Use a WAV, AIFF or FLAC.";
-
-float peakOf (const float* x, size_t n)
-{
-    float p = 0.0f;
-    for (size_t i = 0; i < n; ++i)
-        p = std::max (p, std::abs (x[i]));
-    return p;
-}
-
-bool allFinite (const std::vector<float>& x)
-{
-    return std::all_of (x.begin(), x.end(), [] (float v) { return std::isfinite (v); });
-}
 
 enum class Format { wav, aiff, flac, floatWav };
 
@@ -119,7 +108,7 @@ protected:
         EXPECT_EQ (table == nullptr, error.isNotEmpty()) << error;
         if (table != nullptr)
         {
-            EXPECT_TRUE (allFinite (table->data)) << file.getFileName();
+            EXPECT_TRUE (sig::allFinite (table->data)) << file.getFileName();
         }
         return table;
     }
@@ -145,7 +134,7 @@ TEST_F (WavetableImport, FramingFollowsTheFileLengthInEveryFormat)
         EXPECT_EQ (table->name, "len" + juce::String (c.length));
         float loudest = 0.0f;
         for (int f = 0; f < table->frameCount; ++f)
-            loudest = std::max (loudest, peakOf (table->frame (0, f), N));
+            loudest = std::max (loudest, sig::peak (table->frame (0, f), N));
         EXPECT_NEAR (loudest, 1.0f, 1.0e-5f) << "the loudest frame peaks at 1";
     }
 }
@@ -161,7 +150,7 @@ TEST_F (WavetableImport, WholeFramesKeepTheirShapeAndRelativeLevel)
     ASSERT_EQ (table->frameCount, 2);
     EXPECT_NEAR (table->frame (0, 0)[N / 4], 1.0f, 1.0e-4f);
     EXPECT_NEAR (table->frame (0, 1)[N / 12], 0.5f, 1.0e-4f);
-    EXPECT_LT (peakOf (table->frame (9, 1), N), 1.0e-4f) << "harmonic 3 is above level 9";
+    EXPECT_LT (sig::peak (table->frame (9, 1), N), 1.0e-4f) << "harmonic 3 is above level 9";
 }
 
 TEST_F (WavetableImport, ShortFilesStretchOverOneFrame)
@@ -190,7 +179,7 @@ TEST_F (WavetableImport, MoreThan256FramesAreSpreadEvenlyFromFirstToLast)
     for (int k : { 0, 1, 100, 254, 255 })
     {
         const int source = 299 * k / 255;
-        EXPECT_NEAR (peakOf (table->frame (0, k), N), (float) (source + 1) / 300.0f, 1.0e-4f) << "output frame " << k;
+        EXPECT_NEAR (sig::peak (table->frame (0, k), N), (float) (source + 1) / 300.0f, 1.0e-4f) << "output frame " << k;
     }
 }
 
@@ -277,7 +266,7 @@ TEST_F (WavetableImport, HostileFilesGiveAnErrorOrAFiniteTableQuickly)
         EXPECT_EQ (table == nullptr, message.isNotEmpty()) << c.name;
         if (table != nullptr)
         {
-            EXPECT_TRUE (allFinite (table->data)) << c.name;
+            EXPECT_TRUE (sig::allFinite (table->data)) << c.name;
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "engine/Wavetable.h"
 
+#include "support/Signal.h"
+
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 #include <cmath>
@@ -7,20 +9,6 @@
 namespace
 {
 constexpr int N = ostra::Wavetable::frameSize;
-
-// (The shared signal helpers collide with the C library's signal() once JUCE is included.)
-float peakOf (const float* x, size_t n)
-{
-    float p = 0.0f;
-    for (size_t i = 0; i < n; ++i)
-        p = std::max (p, std::abs (x[i]));
-    return p;
-}
-
-bool allFinite (const float* x, size_t n)
-{
-    return std::all_of (x, x + n, [] (float v) { return std::isfinite (v); });
-}
 
 // Amplitude of each harmonic 0..1024 of one stored cycle (a sine of amplitude A reads A).
 std::vector<double> harmonicAmplitudes (const float* cycle)
@@ -83,8 +71,8 @@ TEST (FactoryWavetables, EveryLevelIsBandLimitedAndEveryFramePeaksAtOne)
     {
         for (int f = 0; f < table->frameCount; ++f)
         {
-            EXPECT_NEAR (peakOf (table->frame (0, f), N), 1.0f, 1.0e-5f) << table->name << " frame " << f;
-            ASSERT_TRUE (allFinite (table->frame (0, f), N));
+            EXPECT_NEAR (sig::peak (table->frame (0, f), N), 1.0f, 1.0e-5f) << table->name << " frame " << f;
+            ASSERT_TRUE (sig::allFinite (table->frame (0, f), N));
         }
 
         for (int f : { 0, table->frameCount / 2, table->frameCount - 1 })
@@ -143,18 +131,18 @@ TEST (WavetableBuilders, FramesKeepTheirRelativeLevelsAndSilentFramesStaySilent)
     const auto table = makeWavetableFromFrames (samples, 3, "three");
     ASSERT_EQ (table->frameCount, 3);
     EXPECT_EQ (table->name, "three");
-    EXPECT_NEAR (peakOf (table->frame (0, 0), N), 1.0f, 1.0e-5f);
-    EXPECT_NEAR (peakOf (table->frame (0, 1), N), 0.5f, 1.0e-5f);
-    EXPECT_EQ (peakOf (table->frame (0, 2), N + 1), 0.0f);
+    EXPECT_NEAR (sig::peak (table->frame (0, 0), N), 1.0f, 1.0e-5f);
+    EXPECT_NEAR (sig::peak (table->frame (0, 1), N), 0.5f, 1.0e-5f);
+    EXPECT_EQ (sig::peak (table->frame (0, 2), N + 1), 0.0f);
     // Harmonic 3 is above level 9's limit of 2 harmonics.
-    EXPECT_LT (peakOf (table->frame (9, 1), N), 1.0e-5f);
-    EXPECT_NEAR (peakOf (table->frame (8, 1), N), 0.5f, 1.0e-5f);
+    EXPECT_LT (sig::peak (table->frame (9, 1), N), 1.0e-5f);
+    EXPECT_NEAR (sig::peak (table->frame (8, 1), N), 0.5f, 1.0e-5f);
 }
 
 TEST (WavetableBuilders, FrameCountsAreClampedToOneThrough256)
 {
     EXPECT_EQ (makeWavetable ({}, "none", true)->frameCount, 1);
-    EXPECT_EQ (peakOf (makeWavetable ({}, "none", true)->data.data(), 2049), 0.0f);
+    EXPECT_EQ (sig::peak (makeWavetable ({}, "none", true)->data.data(), 2049), 0.0f);
     EXPECT_EQ (makeWavetableFromFrames ({}, 0, "zero")->frameCount, 1);
     std::vector<std::vector<std::complex<float>>> many (300, std::vector<std::complex<float>> (2, { 0.0f, -1.0f }));
     EXPECT_EQ (makeWavetable (many, "many", true)->frameCount, 256);

@@ -2,8 +2,6 @@
 
 #include "processor/OstraProcessor.h"
 
-// JUCE brings in ::signal, which the old alias of the measurement namespace would clash with.
-#define QUARN_NO_SIGNAL_ALIAS 1
 #include "support/Signal.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

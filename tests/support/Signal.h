@@ -28,4 +28,5 @@ double toneLevelDb (const float* x, size_t n, double frequency, double sampleRat
 
 // Index of the first sample whose magnitude exceeds the threshold, or -1.
 long firstAbove (const float* x, size_t n, float threshold);
+inline long firstAbove (const std::vector<float>& x, float threshold) { return firstAbove (x.data(), x.size(), threshold); }
 } // namespace sig
