@@ -1,0 +1,6 @@
+#include "HoveredSource.h"
+
+namespace ostra::ui
+{
+int hoveredSource = 0;
+}
