@@ -7,6 +7,9 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgtest-dev
+    # The editor's window tests and pictures: a private X display with a small window
+    # manager (its one font), real pointer events, and a font for text to draw at all.
+    xvfb xauth evilwm xfonts-base x11-utils libxtst-dev fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything (module, host stand-in, tests, benchmarks) and runs every test,
-# then runs the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer
+# then runs the unit and editor tests again under AddressSanitizer + UndefinedBehaviorSanitizer
 # and the threaded ones under ThreadSanitizer (each in a build folder of its own).
 #
 # Budget: CI has 90 minutes on a machine that may have only two cores, from a fresh
 # clone. Each sanitizer folder builds JUCE once (ccache keeps those objects across
-# runs) and only the unit-test binary, never the module or the host; the validation
+# runs) and only the test binaries, never the module or the host; the validation
 # runs are bounded and seeded. The sanitizer runtimes take their options and the
 # suppression files (tests/robustness/sanitizers) from the test binary itself, so a
 # report that is not suppressed fails the run however the tests are started.
@@ -20,7 +20,7 @@ ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 900
 
 if [ "${QUARN_SKIP_SANITIZERS:-0}" != "1" ]; then
     cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_TESTS=ON "-DQUARN_SANITIZE=address;undefined"
-    cmake --build build/asan -j"$jobs" --target quarn_tests quarn_fuzz_regressions
+    cmake --build build/asan -j"$jobs" --target quarn_tests quarn_fuzz_regressions quarn_ui_tests quarn_ui_window_tests
     LSAN_OPTIONS="suppressions=$PWD/tests/robustness/sanitizers/lsan.supp" \
         ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 1800
 

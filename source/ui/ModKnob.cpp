@@ -149,6 +149,10 @@ ModKnob::ModKnob (OstraProcessor& p, const juce::String& id, const juce::String&
 
 ModKnob::~ModKnob()
 {
+    // JUCE can only close every open menu of this module at once; a menu is modal, so
+    // the one open is almost always this knob's own.
+    if (menuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
     attachment.reset();
 }
 
@@ -257,9 +261,14 @@ void ModKnob::showMenu()
     menu.setLookAndFeel (&getLookAndFeel());
 
     juce::Component::SafePointer<ModKnob> safeThis (this);
+    menuOpen = true;
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
                         [safeThis, copiedRoutes = routes] (int result)
-                        { handleKnobMenuResult (safeThis.getComponent(), result, copiedRoutes); });
+                        {
+                            if (auto* knob = safeThis.getComponent())
+                                knob->menuOpen = false;
+                            handleKnobMenuResult (safeThis.getComponent(), result, copiedRoutes);
+                        });
 }
 
 bool ModKnob::isInterestedInDragSource (const SourceDetails& details)

@@ -82,6 +82,10 @@ public:
     float routeSignature = 0.0f;
 
 private:
+    // Whether this knob's menu is open, so that the menu goes with the knob instead of
+    // floating on after the window has closed.
+    bool menuOpen = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModKnob)
 };
 }

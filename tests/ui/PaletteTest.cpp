@@ -32,7 +32,13 @@ INSTANTIATE_TEST_SUITE_P (Styles, ColourStyleClamp,
                           ::testing::Values (StyleCase { std::numeric_limits<int>::min(), 0 }, StyleCase { -1, 0 },
                                              StyleCase { 0, 0 }, StyleCase { 1, 1 }, StyleCase { 2, 2 },
                                              StyleCase { 3, 3 }, StyleCase { 4, 3 }, StyleCase { 7, 3 },
-                                             StyleCase { std::numeric_limits<int>::max(), 3 }));
+                                             StyleCase { std::numeric_limits<int>::max(), 3 }),
+                          [] (const auto& info)
+                          {
+                              const int r = info.param.requested;
+                              return (r < 0 ? "Minus" + std::to_string (-(long long) r) : std::to_string (r)) + "Gives"
+                                   + std::to_string (info.param.expected);
+                          });
 
 TEST (Palette, SpotColoursOfEveryStyle)
 {

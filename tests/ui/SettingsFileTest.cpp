@@ -28,6 +28,8 @@ TEST_F (SettingsFile, LivesInTheConfigurationFolderOfThePrivateHome)
     const auto home = juce::File ("~").getFullPathName();
     EXPECT_TRUE (home.contains ("quarn-ui-home-")) << home;
     EXPECT_EQ (settingsFileLocation().getFullPathName(), home + "/.config/Quarn/Quarn.settings");
+    // Presets and packs land in the private home too.
+    EXPECT_TRUE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).isAChildOf (juce::File (home)));
 
     const auto options = settingsFileOptions();
     EXPECT_EQ (options.applicationName, "Quarn");

@@ -59,6 +59,17 @@ void saveImage (const juce::Image& image, const juce::File& file)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
+void keepPicture (const juce::Image& image)
+{
+    if (auto* folder = std::getenv ("QUARN_UI_TEST_IMAGES"))
+    {
+        static int counter = 0;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        saveImage (image, juce::File (folder).getChildFile (juce::String (++counter) + "-"
+                                                            + (test != nullptr ? test->name() : "picture") + ".png"));
+    }
+}
+
 juce::Image paintToImage (juce::Component& component, float scale)
 {
     juce::Image image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) component.getWidth() * scale)),
@@ -66,12 +77,7 @@ juce::Image paintToImage (juce::Component& component, float scale)
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     component.paintEntireComponent (g, true);
-    if (auto* folder = std::getenv ("QUARN_UI_TEST_IMAGES"))
-    {
-        static int counter = 0;
-        saveImage (image, juce::File (folder).getChildFile (juce::String (++counter) + "-"
-                                                            + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"));
-    }
+    keepPicture (image);
     return image;
 }
 

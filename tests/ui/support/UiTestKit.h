@@ -41,6 +41,9 @@ juce::Image paintToImage (juce::Component& component, float scale = 1.0f);
 
 void saveImage (const juce::Image& image, const juce::File& file);
 
+// Writes a test's picture to the folder named by QUARN_UI_TEST_IMAGES, when it is set.
+void keepPicture (const juce::Image& image);
+
 // Whether two colours are within `tolerance` on each of red, green and blue.
 bool near (juce::Colour a, juce::Colour b, int tolerance = 8);
 

@@ -1,0 +1,117 @@
+#include "RealInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+// Xlib's macros clash with JUCE and gtest names.
+#undef None
+#undef Bool
+#undef Status
+#undef True
+#undef False
+
+namespace uitest
+{
+struct RealInput::Connection
+{
+    Display* display = XOpenDisplay (nullptr);
+};
+
+RealInput::RealInput() : connection (std::make_unique<Connection>())
+{
+    jassert (connection->display != nullptr);
+}
+
+RealInput::~RealInput()
+{
+    if (connection->display != nullptr)
+        XCloseDisplay (connection->display);
+}
+
+void RealInput::moveTo (juce::Point<int> p)
+{
+    position = p;
+    XTestFakeMotionEvent (connection->display, -1, p.x, p.y, 0);
+    XSync (connection->display, 0);
+    pump (20);
+}
+
+void RealInput::press (int button)
+{
+    XTestFakeButtonEvent (connection->display, (unsigned int) button, 1, 0);
+    XSync (connection->display, 0);
+    pump (40);
+}
+
+void RealInput::release (int button)
+{
+    XTestFakeButtonEvent (connection->display, (unsigned int) button, 0, 0);
+    XSync (connection->display, 0);
+    pump (40);
+}
+
+void RealInput::glideTo (juce::Point<int> target, int steps)
+{
+    const auto start = position;
+    for (int i = 1; i <= steps; ++i)
+        moveTo (start + (target - start) * i / steps);
+}
+
+void RealInput::click (const juce::Component& component, int button)
+{
+    moveTo (component.getScreenBounds().getCentre());
+    pump (60);
+    press (button);
+    release (button);
+}
+
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pump (20);
+    }
+    return true;
+}
+
+void showAsWindow (juce::Component& component, juce::Point<int> topLeft)
+{
+    component.setTopLeftPosition (topLeft);
+    component.addToDesktop (0);
+    component.setVisible (true);
+    component.toFront (true);
+    pumpUntil ([&] { return component.isShowing() && component.getPeer() != nullptr; });
+    pump (300); // the window manager places and maps it
+}
+
+juce::Array<juce::Component*> desktopWindowsNamed (const juce::String& name)
+{
+    juce::Array<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == name && c->isShowing())
+            found.add (c);
+    return found;
+}
+
+void internWindowManagerAtoms()
+{
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                            "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                            "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS",
+                            "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE_FULLSCREEN" })
+            XInternAtom (display, name, 0);
+        XCloseDisplay (display);
+    }
+}
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Real input for the window tests: the X server's test extension moves the pointer and
+// presses buttons, so JUCE receives the events exactly as from a user's mouse.
+namespace uitest
+{
+class RealInput
+{
+public:
+    RealInput();
+    ~RealInput();
+
+    void moveTo (juce::Point<int> screenPosition);
+    void press (int button = 1);
+    void release (int button = 1);
+
+    // Moves in even steps, letting JUCE handle the events after each one.
+    void glideTo (juce::Point<int> screenPosition, int steps = 12);
+
+    // Clicks at the centre of a component that is showing on screen.
+    void click (const juce::Component& component, int button = 1);
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection;
+    juce::Point<int> position;
+};
+
+// Runs JUCE's message loop for a while, so windows map and events arrive.
+void pump (int milliseconds);
+
+// Runs the message loop until the condition holds or the time is up; returns it.
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+
+// Shows a component as a window of its own at the given screen position and waits
+// until it is on screen.
+void showAsWindow (juce::Component& component, juce::Point<int> topLeft);
+
+// The desktop windows JUCE has open whose component carries the name.
+juce::Array<juce::Component*> desktopWindowsNamed (const juce::String& name);
+
+// Interns the window-manager atoms that JUCE only looks up, so its first window does
+// not die on a BadAtom error when no window manager has made them.
+void internWindowManagerAtoms();
+}
