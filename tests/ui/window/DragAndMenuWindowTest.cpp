@@ -51,14 +51,13 @@ TEST_F (WindowFixture, ChipDraggedOntoKnobMakesTheRoute)
     input.moveTo (chip.getScreenBounds().getCentre());
     input.press();
     input.glideTo (chip.getScreenBounds().getCentre().translated (30, 0), 6);
-    EXPECT_TRUE (chip.dragging);
-    EXPECT_TRUE (canvas.isDragAndDropActive());
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return chip.dragging && canvas.isDragAndDropActive(); }));
     EXPECT_EQ (canvas.getCurrentDragDescription().toString(), "src:4");
 
     input.glideTo (knob->getScreenBounds().getCentre().translated (0, -6));
-    EXPECT_TRUE (knob->dropHighlight); // the knob shows it would take the source
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return knob->dropHighlight; })); // the knob shows it would take the source
     input.release();
-    uitest::pumpUntil ([&] { return ! canvas.isDragAndDropActive(); });
+    uitest::pumpUntil ([&] { return ! canvas.isDragAndDropActive() && ! chip.dragging; });
 
     EXPECT_FALSE (knob->dropHighlight);
     EXPECT_FALSE (chip.dragging);
