@@ -64,11 +64,11 @@ int main (int argc, char* argv[])
     const int count = (int) getFactoryBank().size();
     std::vector<double> loudness ((size_t) count);
     for (int i = 0; i < count; ++i)
-        loudness[(size_t) i] = character::singleNoteLoudness (i);
+        loudness[(size_t) i] = character::singleNoteLoudness (i, 2);
     // Init is the bare sine every patch starts from, not a sound of the bank.
     const double median = sig::percentile (std::vector<double> (loudness.begin() + 1, loudness.end()), 0.5);
 
-    std::printf ("single note: C3 at velocity 100, loudest 400 ms (K-weighted); bank median %.1f dB\n", median);
+    std::printf ("single note: C3 at velocity 100, loudest 400 ms (K-weighted), mean of 2 takes; bank median %.1f dB\n", median);
     std::printf ("chord: 36 43 48 55 60 64 67 72 held 2 s, highest peak of %d takes, dBFS\n\n", runs);
     std::printf ("%3s  %-22s %9s %9s %8s  %s\n", "#", "program", "chord 100", "chord 127", "note", "character");
     for (int i = 0; i < count; ++i)

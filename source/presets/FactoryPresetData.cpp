@@ -2,8 +2,13 @@
 // reset patch, in the order the values are applied.
 //
 // Level staging: a voice's gain is the sum of its operator outputs times amp_level
-// times 0.3, so polyphonic patches keep (sum of outputs) x amp_level near 1, pads
-// with wide unison a little lower, and mono or filtered plucks higher.
+// times 0.3. Levels are set so that a wide eight-note chord at velocity 100 stays
+// below full scale (random unison phases now and then line up, so there is a
+// decibel or more to spare) and a single note sits within a few decibels of the
+// bank's median loudness; quarn-voicing prints both for every program.
+//
+// The basses' filters sit low, so their bite comes from the filter envelope over a
+// held opening, resonance and drive, with no key tracking to darken the low notes.
 #include "FactoryBuilders.h"
 #include "processor/ParameterLayout.h"
 
@@ -86,7 +91,8 @@ void addEightiesFm (std::vector<FactoryPreset>& bank)
          { { src::lfo1, "transpose", 0.003f }, { src::modWheel, "opA_level", -0.3f },
            { src::macro1, "fm_BA", 0.3f }, { src::macro1, "fm_DC", 0.2f } });
 
-    // Inharmonic 3.5 : 1 and 7.05 : 1 pairs ring like struck glass.
+    // Inharmonic 3.5 : 1 and 7.05 : 1 pairs ring like struck glass: bright on the
+    // strike, fading while held and dying away within a second of key-up.
     add (bank, "Glass Bells", c, twoPairs,
          sections (operatorParams ('A', { { "coarse", 2 }, { "vel", 0.2f } }),
                    operatorEnvelopeParams ('A', 0.001f, 4, 0, 1.2f),
@@ -131,7 +137,7 @@ void addEightiesFm (std::vector<FactoryPreset>& bank)
                    unisonParams (2, 0.12f, 0.6f),
                    env2Params (0.05f, 0.35f, 0, 0.2f),
                    lfoParams (1, lfo::sine, 5.5f, lfo::retrig, 0.4f, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.02f, 0.6f, 0.8f, 0.25f, 0.74f, 0.4f),
+                   ampEnvelopeParams (0.02f, 0.6f, 0.8f, 0.25f, 0.67f, 0.4f),
                    chorusParams (chorus::one, 0.3f, 0.6f, 0.4f),
                    reverbParams (0.18f, 0.55f, 0.45f, 0.45f, 10)),
          { { src::env2, "fm_BA", 0.15f }, { src::lfo1, "transpose", 0.002f }, { src::macro1, "fm_BA", 0.3f } });
@@ -184,7 +190,7 @@ void addSynthwaveClassics (std::vector<FactoryPreset>& bank)
                    filterParams (filter::lp24, 1600, 0.35f, 0.1f, 0),
                    lfoParams (1, lfo::sine, 0.12f, lfo::free, 0, false, lfoDiv::quarter, 0),
                    lfoParams (2, lfo::triangle, 0.3f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (1.2f, 2, 1, 2.5f, 0.48f, 0.2f),
+                   ampEnvelopeParams (1.2f, 2, 1, 2.5f, 0.45f, 0.2f),
                    chorusParams (chorus::one, 0.35f, 0.4f, 0.5f),
                    delayParams (0.2f, dlyDiv::dottedEighth, 0.45f, 0.4f, true),
                    reverbParams (0.4f, 0.85f, 0.7f, 0.5f, 30)),
@@ -217,7 +223,7 @@ void addSynthwaveClassics (std::vector<FactoryPreset>& bank)
                    unisonParams (2, 0.1f, 0.8f),
                    filterParams (filter::lp24, 380, 0.45f, 0.2f, 0.2f),
                    env2Params (0.001f, 0.35f, 0, 0.2f),
-                   ampEnvelopeParams (0.001f, 0.8f, 0, 0.3f, 0.75f, 0.4f),
+                   ampEnvelopeParams (0.001f, 0.8f, 0, 0.3f, 0.82f, 0.4f),
                    delayParams (0.3f, dlyDiv::dottedEighth, 0.45f, 0.45f, true),
                    reverbParams (0.22f, 0.7f, 0.5f, 0.4f, 10)),
          { { src::env2, "flt_cutoff", 0.5f }, { src::velocity, "flt_cutoff", 0.1f },
@@ -237,9 +243,8 @@ void addSynthwaveClassics (std::vector<FactoryPreset>& bank)
                    reverbParams (0.3f, 0.75f, 0.6f, 0.5f, 25)),
          { { src::lfo1, "opA_warp", 0.2f }, { src::macro1, "flt_cutoff", 0.3f } });
 
-    // The filter is set low, so the bite comes from a snappy envelope over a held
-    // opening, a resonant peak and the ladder's drive; no key tracking, so low notes
-    // stay as bright as high ones. The sub sits under the saw, not over it.
+    // A snappy filter envelope over a held opening; the sub sits under the saw, not
+    // over it.
     add (bank, "Outrun Bass", c, noAlgorithm,
          sections (operatorParams ('A', { { "table", table::classic }, { "pos", 0.6667f } }),
                    held ('A', 0.001f, 0.15f),
@@ -263,7 +268,7 @@ void addSynthwaveClassics (std::vector<FactoryPreset>& bank)
                    values ({ { "noise_on", 1 }, { "noise_level", 0.06f }, { "noise_color", 0.7f } }),
                    unisonParams (6, 0.3f, 1),
                    filterParams (filter::hp12, 220, 0.1f, 0, 0),
-                   ampEnvelopeParams (0.001f, 0.16f, 0, 0.05f, 0.6f, 0.3f),
+                   ampEnvelopeParams (0.001f, 0.16f, 0, 0.05f, 0.56f, 0.3f),
                    delayParams (0.6f, dlyDiv::sixteenth, 0.85f, 0.8f, true),
                    reverbParams (0.25f, 0.7f, 0.12f, 0.3f, 0),
                    compressorParams (0.6f, 1)),
@@ -461,12 +466,13 @@ void addDance (std::vector<FactoryPreset>& bank)
                    held ('A', 0.001f, 0.4f),
                    unisonParams (8, 0.35f, 1),
                    filterParams (filter::lp12, 9000, 0.1f, 0, 0),
-                   ampEnvelopeParams (0.005f, 1, 1, 0.35f, 0.4f, 0.2f),
+                   ampEnvelopeParams (0.005f, 1, 1, 0.35f, 0.36f, 0.2f),
                    delayParams (0.18f, dlyDiv::dottedEighth, 0.35f, 0.5f, true),
                    reverbParams (0.22f, 0.7f, 0.5f, 0.4f, 15)),
          { { src::macro1, "flt_cutoff", -0.3f }, { src::macro2, "uni_detune", 0.3f } });
 
-    // Two saws 18 cents apart beat slowly under a phaser: the rolling bass.
+    // Two saws 18 cents apart beat slowly under a phaser: the rolling bass. Drive after
+    // the filter gives it the growl that carries on small speakers.
     add (bank, "Reese", c, noAlgorithm,
          sections (operatorParams ('A', { { "table", table::classic }, { "pos", 0.6667f } }),
                    held ('A', 0.001f, 0.2f),
@@ -537,10 +543,10 @@ void addDance (std::vector<FactoryPreset>& bank)
                    values ({ { "fm_BA", 0.15f }, { "fm_DC", 0.06f } }),
                    operatorOutParams (0.6f, 0, 0.4f, 0),
                    unisonParams (2, 0.1f, 0.7f),
-                   ampEnvelopeParams (0.001f, 1.6f, 0, 0.3f, 0.75f, 0.5f),
+                   ampEnvelopeParams (0.001f, 1.6f, 0, 0.3f, 0.6f, 0.5f),
                    delayParams (0.25f, dlyDiv::dottedEighth, 0.4f, 0.5f, true),
                    reverbParams (0.25f, 0.6f, 0.5f, 0.45f, 10),
-                   compressorParams (0.3f, 1)),
+                   compressorParams (0.45f, 1)),
          {});
 }
 
@@ -686,7 +692,7 @@ void addSynthwaveDeluxe (std::vector<FactoryPreset>& bank)
                    unisonParams (4, 0.2f, 0.8f),
                    filterParams (filter::lp12, 3500, 0.15f, 0.1f, 0.3f),
                    env2Params (0.06f, 0.5f, 0.3f, 0.3f),
-                   ampEnvelopeParams (0.05f, 1, 0.9f, 0.35f, 0.52f, 0.4f),
+                   ampEnvelopeParams (0.05f, 1, 0.9f, 0.35f, 0.45f, 0.4f),
                    chorusParams (chorus::wide, 0.3f, 0.5f, 0.4f),
                    reverbParams (0.25f, 0.7f, 0.5f, 0.45f, 15)),
          { { src::env2, "flt_cutoff", 0.2f }, { src::env2, "fm_BA", 0.1f }, { src::macro1, "fm_BA", 0.25f },
@@ -721,7 +727,7 @@ void addSynthwaveDeluxe (std::vector<FactoryPreset>& bank)
                    unisonParams (3, 0.2f, 0.9f),
                    filterParams (filter::lp12, 3800, 0.1f, 0, 0.15f),
                    lfoParams (1, lfo::triangle, 0.6f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.5f, 1.5f, 1, 1.5f, 0.86f, 0.25f),
+                   ampEnvelopeParams (0.5f, 1.5f, 1, 1.5f, 0.77f, 0.25f),
                    phaserParams (0.3f, 0.25f, 0.6f, 0.35f),
                    chorusParams (chorus::two, 0.4f, 0.45f, 0.55f),
                    reverbParams (0.3f, 0.75f, 0.6f, 0.5f, 25)),
@@ -826,6 +832,8 @@ void addLofiDeluxe (std::vector<FactoryPreset>& bank)
            { src::macro2, "flt_cutoff", 0.3f } })
         .macroNames = { "Tape", "Open", "", "" };
 
+    // A muted pluck: the filter snaps open on each note and the level dies away
+    // within about a second, held or not.
     add (bank, "Lofi Pluck Bass", c, noAlgorithm,
          sections (operatorParams ('A', { { "table", table::pulse }, { "pos", 0.2f } }),
                    held ('A', 0.001f, 0.12f),

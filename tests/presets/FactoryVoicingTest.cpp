@@ -42,13 +42,14 @@ TEST (FactoryVoicing, AWideChordStaysBelowFullScale)
 
 TEST (FactoryVoicing, SingleNotesSitNearTheBanksMedianLoudness)
 {
-    // A chopped stab and two struck sounds read quieter on a loudness meter than
-    // held sounds of the same peak; they may sit further below.
-    const juce::StringArray percussive { "Gated Chord", "Marimba Hit", "Stab Bell Club" };
+    // A chopped stab and struck sounds read quieter on a loudness meter than held
+    // sounds of the same peak, and a wide unison pad is levelled by how eight of its
+    // notes stack; these may sit further below.
+    const juce::StringArray quieter { "Gated Chord", "Marimba Hit", "Stab Bell Club", "Night Drive Pad" };
     const auto& bank = getFactoryBank();
     std::vector<double> loudness;
     for (size_t i = 1; i < bank.size(); ++i)
-        loudness.push_back (character::singleNoteLoudness ((int) i));
+        loudness.push_back (character::singleNoteLoudness ((int) i, 2));
     const double median = sig::percentile (loudness, 0.5);
 
     for (size_t i = 1; i < bank.size(); ++i)
@@ -56,7 +57,7 @@ TEST (FactoryVoicing, SingleNotesSitNearTheBanksMedianLoudness)
         SCOPED_TRACE (bank[i].name);
         const double offset = loudness[i - 1] - median;
         EXPECT_LT (offset, 7.0) << "too loud";
-        EXPECT_GT (offset, percussive.contains (bank[i].name) ? -10.0 : -7.0) << "too quiet";
+        EXPECT_GT (offset, quieter.contains (bank[i].name) ? -10.0 : -7.0) << "too quiet";
     }
 }
 

@@ -14,11 +14,18 @@ namespace character
 using programrender::rate;
 constexpr int c2 = 36, c3 = 48, c4 = 60;
 
-// A single C3 at velocity 100 held for two seconds: its loudest 400 ms, K-weighted.
-inline double singleNoteLoudness (int program)
+// A single C3 at velocity 100 held for two seconds: its loudest 400 ms, K-weighted,
+// in dB. Detuned layers in random phase can cancel for a moment, so the figure is
+// the mean of `takes` takes.
+inline double singleNoteLoudness (int program, int takes = 1)
 {
-    const auto t = programrender::play (program, { c3 }, 100, 2.0, 3.0);
-    return sig::maxMomentaryLoudness (t.left.data(), t.right.data(), t.size(), rate);
+    double sum = 0.0;
+    for (int k = 0; k < takes; ++k)
+    {
+        const auto t = programrender::play (program, { c3 }, 100, 2.0, 3.0);
+        sum += sig::maxMomentaryLoudness (t.left.data(), t.right.data(), t.size(), rate);
+    }
+    return sum / std::max (1, takes);
 }
 
 // Highest peak, in dBFS, of the wide eight-note chord held for two seconds.
