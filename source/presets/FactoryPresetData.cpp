@@ -2,8 +2,13 @@
 // reset patch, in the order the values are applied.
 //
 // Level staging: a voice's gain is the sum of its operator outputs times amp_level
-// times 0.3, so polyphonic patches keep (sum of outputs) x amp_level near 1, pads
-// with wide unison a little lower, and mono or filtered plucks higher.
+// times 0.3. Levels are set so that a wide eight-note chord at velocity 100 stays
+// below full scale (random unison phases now and then line up, so there is a
+// decibel or more to spare) and a single note sits within a few decibels of the
+// bank's median loudness; quarn-voicing prints both for every program.
+//
+// The basses' filters sit low, so their bite comes from the filter envelope over a
+// held opening, resonance and drive, with no key tracking to darken the low notes.
 #include "FactoryBuilders.h"
 #include "processor/ParameterLayout.h"
 
@@ -86,34 +91,37 @@ void addEightiesFm (std::vector<FactoryPreset>& bank)
          { { src::lfo1, "transpose", 0.003f }, { src::modWheel, "opA_level", -0.3f },
            { src::macro1, "fm_BA", 0.3f }, { src::macro1, "fm_DC", 0.2f } });
 
-    // Inharmonic 3.5 : 1 and 7.05 : 1 pairs ring like struck glass.
+    // Inharmonic 3.5 : 1 and 7.05 : 1 pairs ring like struck glass: bright on the
+    // strike, fading while held and dying away within a second of key-up.
     add (bank, "Glass Bells", c, twoPairs,
          sections (operatorParams ('A', { { "coarse", 2 }, { "vel", 0.2f } }),
-                   operatorEnvelopeParams ('A', 0.001f, 6, 0, 3),
+                   operatorEnvelopeParams ('A', 0.001f, 4, 0, 1.2f),
                    operatorParams ('B', { { "coarse", 7 }, { "vel", 0.8f } }),
-                   operatorEnvelopeParams ('B', 0.001f, 2.5f, 0, 2),
+                   operatorEnvelopeParams ('B', 0.001f, 1.8f, 0, 0.8f),
                    operatorParams ('C', { { "coarse", 1 }, { "detune", 5 }, { "vel", 0.3f } }),
-                   operatorEnvelopeParams ('C', 0.001f, 4, 0, 2.5f),
+                   operatorEnvelopeParams ('C', 0.001f, 3, 0, 1),
                    operatorParams ('D', { { "coarse", 5 }, { "fine", 0.41f }, { "vel", 0.7f } }),
-                   operatorEnvelopeParams ('D', 0.001f, 0.8f, 0, 0.6f),
+                   operatorEnvelopeParams ('D', 0.001f, 0.6f, 0, 0.4f),
                    values ({ { "fm_BA", 0.13f }, { "fm_DC", 0.09f } }),
                    operatorOutParams (0.6f, 0, 0.5f, 0),
-                   ampEnvelopeParams (0.001f, 6, 1, 2.5f, 0.65f, 0.5f),
-                   delayParams (0.2f, dlyDiv::quarter, 0.35f, 0.6f, true),
-                   reverbParams (0.3f, 0.8f, 0.7f, 0.3f, 20)),
+                   ampEnvelopeParams (0.001f, 6, 1, 1.2f, 0.47f, 0.5f),
+                   delayParams (0.14f, dlyDiv::quarter, 0.3f, 0.6f, true),
+                   reverbParams (0.25f, 0.75f, 0.5f, 0.35f, 20)),
          { { src::macro1, "fm_BA", 0.3f }, { src::macro2, "rev_mix", 0.35f } });
 
-    // A click from C on top of a fast-closing B > A index: the slap.
+    // The slap: a deep B > A index and a high C > A pop that both close within a
+    // tenth of a second, over a body whose index settles to a bright, woody tone
+    // and decays like a plucked string. Releases are long enough not to click.
     add (bank, "FM Slap Bass", c, noAlgorithm,
          sections (operatorParams ('A', { { "coarse", 1 }, { "vel", 0.2f } }),
-                   operatorEnvelopeParams ('A', 0.001f, 1.2f, 0.6f, 0.12f),
-                   operatorParams ('B', { { "coarse", 1 }, { "vel", 0.7f } }),
-                   operatorEnvelopeParams ('B', 0.001f, 0.25f, 0.15f, 0.1f),
-                   operatorParams ('C', { { "coarse", 3 }, { "level", 0.7f }, { "vel", 0.9f } }),
-                   operatorEnvelopeParams ('C', 0.001f, 0.06f, 0, 0.05f),
-                   values ({ { "fm_BA", 0.22f }, { "fm_CA", 0.07f } }),
+                   operatorEnvelopeParams ('A', 0.001f, 2.5f, 0.45f, 0.3f),
+                   operatorParams ('B', { { "coarse", 1 }, { "vel", 0.6f } }),
+                   operatorEnvelopeParams ('B', 0.001f, 0.18f, 0.35f, 0.3f),
+                   operatorParams ('C', { { "coarse", 5 }, { "level", 0.8f }, { "vel", 0.7f } }),
+                   operatorEnvelopeParams ('C', 0.001f, 0.05f, 0, 0.05f),
+                   values ({ { "fm_BA", 0.3f }, { "fm_CA", 0.3f }, { "fm_BB", 0.12f } }),
                    operatorOutParams (1, 0, 0, 0),
-                   ampEnvelopeParams (0.001f, 1.5f, 0.7f, 0.12f, 1.1f, 0.6f),
+                   ampEnvelopeParams (0.001f, 2.2f, 0.35f, 0.2f, 1.1f, 0.6f),
                    monoParams (0, false),
                    compressorParams (0.5f, 1)),
          { { src::velocity, "fm_BA", 0.15f }, { src::macro1, "fm_BA", 0.3f } });
@@ -129,14 +137,14 @@ void addEightiesFm (std::vector<FactoryPreset>& bank)
                    unisonParams (2, 0.12f, 0.6f),
                    env2Params (0.05f, 0.35f, 0, 0.2f),
                    lfoParams (1, lfo::sine, 5.5f, lfo::retrig, 0.4f, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.02f, 0.6f, 0.8f, 0.25f, 0.85f, 0.4f),
+                   ampEnvelopeParams (0.02f, 0.6f, 0.8f, 0.25f, 0.67f, 0.4f),
                    chorusParams (chorus::one, 0.3f, 0.6f, 0.4f),
                    reverbParams (0.18f, 0.55f, 0.45f, 0.45f, 10)),
          { { src::env2, "fm_BA", 0.15f }, { src::lfo1, "transpose", 0.002f }, { src::macro1, "fm_BA", 0.3f } });
 
     add (bank, "Marimba Hit", c, twoPairs,
          sections (operatorParams ('A', { { "coarse", 1 }, { "vel", 0.3f } }),
-                   operatorEnvelopeParams ('A', 0.001f, 0.9f, 0, 0.3f),
+                   operatorEnvelopeParams ('A', 0.001f, 1.6f, 0, 0.3f),
                    operatorParams ('B', { { "coarse", 4 }, { "vel", 0.8f } }),
                    operatorEnvelopeParams ('B', 0.001f, 0.08f, 0, 0.05f),
                    operatorParams ('C', { { "coarse", 4 }, { "vel", 0.5f } }),
@@ -145,7 +153,7 @@ void addEightiesFm (std::vector<FactoryPreset>& bank)
                    operatorEnvelopeParams ('D', 0.001f, 0.03f, 0, 0.03f),
                    values ({ { "fm_BA", 0.12f }, { "fm_DC", 0.06f } }),
                    operatorOutParams (0.8f, 0, 0.25f, 0),
-                   ampEnvelopeParams (0.001f, 1.2f, 0, 0.3f, 1, 0.6f),
+                   ampEnvelopeParams (0.001f, 1.6f, 0, 0.3f, 0.7f, 0.6f),
                    delayParams (0.15f, dlyDiv::eighth, 0.3f, 0.5f, true),
                    reverbParams (0.2f, 0.5f, 0.4f, 0.5f, 5)),
          {});
@@ -161,7 +169,7 @@ void addEightiesFm (std::vector<FactoryPreset>& bank)
                    operatorEnvelopeParams ('D', 0.001f, 0.3f, 0, 0.2f),
                    values ({ { "fm_BA", 0.18f }, { "fm_DC", 0.09f } }),
                    operatorOutParams (0.7f, 0, 0.3f, 0),
-                   ampEnvelopeParams (0.001f, 4, 1, 0.5f, 0.9f, 0.6f),
+                   ampEnvelopeParams (0.001f, 4, 1, 0.5f, 0.8f, 0.6f),
                    chorusParams (chorus::two, 0.3f, 0.7f, 0.4f),
                    reverbParams (0.16f, 0.55f, 0.45f, 0.4f, 10)),
          {});
@@ -179,10 +187,10 @@ void addSynthwaveClassics (std::vector<FactoryPreset>& bank)
                    held ('B', 0.001f, 3),
                    operatorOutParams (0.6f, 0.4f, 0, 0),
                    unisonParams (5, 0.25f, 1),
-                   filterParams (filter::lp24, 1600, 0.25f, 0.1f, 0.2f),
+                   filterParams (filter::lp24, 1600, 0.35f, 0.1f, 0),
                    lfoParams (1, lfo::sine, 0.12f, lfo::free, 0, false, lfoDiv::quarter, 0),
                    lfoParams (2, lfo::triangle, 0.3f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (1.2f, 2, 1, 2.5f, 0.5f, 0.2f),
+                   ampEnvelopeParams (1.2f, 2, 1, 2.5f, 0.45f, 0.2f),
                    chorusParams (chorus::one, 0.35f, 0.4f, 0.5f),
                    delayParams (0.2f, dlyDiv::dottedEighth, 0.45f, 0.4f, true),
                    reverbParams (0.4f, 0.85f, 0.7f, 0.5f, 30)),
@@ -200,7 +208,7 @@ void addSynthwaveClassics (std::vector<FactoryPreset>& bank)
                    filterParams (filter::lp24, 4200, 0.3f, 0.2f, 0.5f),
                    env2Params (0.001f, 0.6f, 0.3f, 0.4f),
                    lfoParams (1, lfo::sine, 5.5f, lfo::retrig, 0.5f, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.005f, 1, 1, 0.35f, 1.2f, 0.3f),
+                   ampEnvelopeParams (0.005f, 1, 1, 0.35f, 1.07f, 0.3f),
                    chorusParams (chorus::one, 0.25f, 0.5f, 0.4f),
                    delayParams (0.25f, dlyDiv::dottedEighth, 0.4f, 0.5f, true),
                    reverbParams (0.25f, 0.7f, 0.55f, 0.45f, 20)),
@@ -213,12 +221,12 @@ void addSynthwaveClassics (std::vector<FactoryPreset>& bank)
                    held ('B', 0.001f, 0.3f),
                    operatorOutParams (0.6f, 0.5f, 0, 0),
                    unisonParams (2, 0.1f, 0.8f),
-                   filterParams (filter::lp24, 380, 0.35f, 0.2f, 0.4f),
-                   env2Params (0.001f, 0.25f, 0, 0.2f),
-                   ampEnvelopeParams (0.001f, 0.45f, 0, 0.3f, 1.1f, 0.4f),
+                   filterParams (filter::lp24, 380, 0.45f, 0.2f, 0.2f),
+                   env2Params (0.001f, 0.35f, 0, 0.2f),
+                   ampEnvelopeParams (0.001f, 0.8f, 0, 0.3f, 0.82f, 0.4f),
                    delayParams (0.3f, dlyDiv::dottedEighth, 0.45f, 0.45f, true),
                    reverbParams (0.22f, 0.7f, 0.5f, 0.4f, 10)),
-         { { src::env2, "flt_cutoff", 0.4f }, { src::velocity, "flt_cutoff", 0.1f },
+         { { src::env2, "flt_cutoff", 0.5f }, { src::velocity, "flt_cutoff", 0.1f },
            { src::macro1, "flt_cutoff", 0.3f }, { src::macro2, "dly_mix", 0.3f } });
 
     // The LFO sweeps A's pulse width for the classic string-machine shimmer.
@@ -230,35 +238,39 @@ void addSynthwaveClassics (std::vector<FactoryPreset>& bank)
                    operatorOutParams (0.55f, 0.45f, 0, 0),
                    filterParams (filter::lp12, 3200, 0.1f, 0, 0.3f),
                    lfoParams (1, lfo::triangle, 0.7f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.6f, 1.5f, 1, 1.4f, 0.75f, 0.3f),
+                   ampEnvelopeParams (0.6f, 1.5f, 1, 1.4f, 0.62f, 0.3f),
                    chorusParams (chorus::two, 0.5f, 0.45f, 0.6f),
                    reverbParams (0.3f, 0.75f, 0.6f, 0.5f, 25)),
          { { src::lfo1, "opA_warp", 0.2f }, { src::macro1, "flt_cutoff", 0.3f } });
 
+    // A snappy filter envelope over a held opening; the sub sits under the saw, not
+    // over it.
     add (bank, "Outrun Bass", c, noAlgorithm,
          sections (operatorParams ('A', { { "table", table::classic }, { "pos", 0.6667f } }),
                    held ('A', 0.001f, 0.15f),
-                   operatorParams ('B', { { "coarse", 0 }, { "level", 0.7f } }),
+                   operatorParams ('B', { { "coarse", 0 }, { "level", 0.5f } }),
                    held ('B', 0.001f, 0.15f),
-                   operatorOutParams (0.7f, 0.6f, 0, 0),
+                   operatorOutParams (0.8f, 0.3f, 0, 0),
                    monoParams (0, false),
-                   filterParams (filter::lp24, 260, 0.3f, 0.25f, 0.3f),
-                   env2Params (0.001f, 0.3f, 0.1f, 0.15f),
-                   ampEnvelopeParams (0.001f, 0.8f, 0.9f, 0.15f, 1.3f, 0.3f),
+                   filterParams (filter::lp24, 260, 0.55f, 0.5f, 0),
+                   env2Params (0.001f, 0.3f, 0.45f, 0.15f),
+                   ampEnvelopeParams (0.001f, 0.8f, 0.85f, 0.15f, 0.85f, 0.3f),
                    compressorParams (0.5f, 1)),
-         { { src::env2, "flt_cutoff", 0.3f }, { src::macro1, "flt_cutoff", 0.3f } });
+         { { src::env2, "flt_cutoff", 0.4f }, { src::macro1, "flt_cutoff", 0.3f } });
 
-    // A wide saw chord with a breath of noise, cut short into a dense, short room. Six
-    // saws in random phase now and then line up, so the level leaves room for that.
+    // A wide saw chord with a breath of noise, struck as a short stab and chopped
+    // into sixteenths by a bright, high-feedback echo, so a held chord stutters in
+    // time and fades; a dense room that stops short instead of tailing off. Six saws
+    // in random phase now and then line up, so the level leaves room for that.
     add (bank, "Gated Chord", c, noAlgorithm,
          sections (operatorParams ('A', { { "table", table::classic }, { "pos", 0.6667f } }),
                    held ('A', 0.001f, 0.1f),
                    values ({ { "noise_on", 1 }, { "noise_level", 0.06f }, { "noise_color", 0.7f } }),
                    unisonParams (6, 0.3f, 1),
                    filterParams (filter::hp12, 220, 0.1f, 0, 0),
-                   ampEnvelopeParams (0.001f, 0.25f, 0.6f, 0.06f, 0.4f, 0.3f),
-                   delayParams (0.15f, dlyDiv::eighth, 0.25f, 0.5f, true),
-                   reverbParams (0.35f, 0.6f, 0.25f, 0.3f, 0),
+                   ampEnvelopeParams (0.001f, 0.16f, 0, 0.05f, 0.56f, 0.3f),
+                   delayParams (0.6f, dlyDiv::sixteenth, 0.85f, 0.8f, true),
+                   reverbParams (0.25f, 0.7f, 0.12f, 0.3f, 0),
                    compressorParams (0.6f, 1)),
          {});
 }
@@ -280,7 +292,7 @@ void addLofiClassics (std::vector<FactoryPreset>& bank)
                    values ({ { "fm_BA", 0.14f }, { "fm_DC", 0.07f } }),
                    operatorOutParams (0.7f, 0, 0.45f, 0),
                    filterParams (filter::lp12, 3800, 0.1f, 0, 0.2f),
-                   ampEnvelopeParams (0.001f, 4, 1, 0.5f, 0.9f, 0.5f),
+                   ampEnvelopeParams (0.001f, 4, 1, 0.5f, 0.93f, 0.5f),
                    crusherParams (12, 0.15f, 0.4f),
                    reverbParams (0.2f, 0.5f, 0.45f, 0.6f, 10),
                    tapeParams (0.35f, 0.2f, 0.4f, 0.15f)),
@@ -343,7 +355,7 @@ void addLofiClassics (std::vector<FactoryPreset>& bank)
                    operatorEnvelopeParams ('D', 0.001f, 0.1f, 0, 0.1f),
                    values ({ { "fm_BA", 0.1f }, { "fm_DC", 0.04f } }),
                    operatorOutParams (0.7f, 0, 0.25f, 0),
-                   ampEnvelopeParams (0.001f, 2, 1, 0.8f, 0.9f, 0.5f),
+                   ampEnvelopeParams (0.001f, 2, 1, 0.8f, 0.98f, 0.5f),
                    crusherParams (9, 0.25f, 0.35f),
                    reverbParams (0.3f, 0.6f, 0.55f, 0.5f, 15),
                    tapeParams (0.6f, 0.4f, 0.5f, 0.2f)),
@@ -364,7 +376,7 @@ void addFadedClassics (std::vector<FactoryPreset>& bank)
                    unisonParams (3, 0.2f, 0.8f),
                    filterParams (filter::lp12, 1500, 0.15f, 0, 0.3f),
                    lfoParams (1, lfo::sine, 0.2f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.25f, 1.5f, 0.9f, 1.5f, 0.8f, 0.3f),
+                   ampEnvelopeParams (0.25f, 1.5f, 0.9f, 1.5f, 0.98f, 0.3f),
                    chorusParams (chorus::one, 0.35f, 0.35f, 0.5f),
                    reverbParams (0.35f, 0.75f, 0.6f, 0.6f, 25),
                    tapeParams (0.4f, 0.25f, 0.45f, 0.15f)),
@@ -384,7 +396,7 @@ void addFadedClassics (std::vector<FactoryPreset>& bank)
                    filterParams (filter::lp12, 2200, 0.1f, 0, 0.3f),
                    lfoParams (1, lfo::sine, 4.8f, lfo::retrig, 0.6f, false, lfoDiv::quarter, 0),
                    lfoParams (2, lfo::triangle, 0.15f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.05f, 2, 0.8f, 1.5f, 0.85f, 0.3f),
+                   ampEnvelopeParams (0.05f, 2, 0.8f, 1.5f, 1.05f, 0.3f),
                    chorusParams (chorus::one, 0.4f, 0.4f, 0.5f),
                    reverbParams (0.3f, 0.7f, 0.55f, 0.55f, 20),
                    tapeParams (0.35f, 0.2f, 0.4f, 0.15f)),
@@ -401,7 +413,7 @@ void addFadedClassics (std::vector<FactoryPreset>& bank)
                    filterParams (filter::lp12, 2400, 0.2f, 0.1f, 0.4f),
                    env2Params (0.02f, 0.8f, 0.4f, 0.5f),
                    lfoParams (1, lfo::sine, 5, lfo::retrig, 0.6f, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.02f, 1, 1, 0.4f, 0.7f, 0.3f),
+                   ampEnvelopeParams (0.02f, 1, 1, 0.4f, 0.35f, 0.3f),
                    delayParams (0.25f, dlyDiv::dottedEighth, 0.4f, 0.35f, true),
                    reverbParams (0.28f, 0.7f, 0.55f, 0.55f, 25),
                    tapeParams (0.35f, 0.2f, 0.35f, 0.12f)),
@@ -418,7 +430,7 @@ void addFadedClassics (std::vector<FactoryPreset>& bank)
                    filterParams (filter::hp24, 160, 0.1f, 0, 0),
                    lfoParams (1, lfo::sine, 0.13f, lfo::free, 0, false, lfoDiv::quarter, 0),
                    lfoParams (2, lfo::triangle, 0.09f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.8f, 2, 1, 2.5f, 0.75f, 0.2f),
+                   ampEnvelopeParams (0.8f, 2, 1, 2.5f, 0.82f, 0.2f),
                    reverbParams (0.45f, 0.85f, 0.75f, 0.6f, 40),
                    tapeParams (0.35f, 0.2f, 0.55f, 0.2f)),
          { { src::lfo1, "opA_pos", 0.15f }, { src::lfo2, "opB_pos", 0.15f }, { src::macro1, "tape_age", 0.4f } });
@@ -437,7 +449,7 @@ void addFadedClassics (std::vector<FactoryPreset>& bank)
                    operatorOutParams (1, 0, 0, 0),
                    filterParams (filter::band, 1200, 0.35f, 0.2f, 0.3f),
                    lfoParams (1, lfo::drift, 0.4f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.05f, 1, 1, 0.6f, 1.2f, 0.2f),
+                   ampEnvelopeParams (0.05f, 1, 1, 0.6f, 1.39f, 0.2f),
                    delayParams (0.3f, dlyDiv::quarter, 0.5f, 0.3f, true),
                    reverbParams (0.3f, 0.7f, 0.6f, 0.6f, 30),
                    tapeParams (0.45f, 0.35f, 0.7f, 0.3f)),
@@ -454,12 +466,13 @@ void addDance (std::vector<FactoryPreset>& bank)
                    held ('A', 0.001f, 0.4f),
                    unisonParams (8, 0.35f, 1),
                    filterParams (filter::lp12, 9000, 0.1f, 0, 0),
-                   ampEnvelopeParams (0.005f, 1, 1, 0.35f, 0.55f, 0.2f),
+                   ampEnvelopeParams (0.005f, 1, 1, 0.35f, 0.36f, 0.2f),
                    delayParams (0.18f, dlyDiv::dottedEighth, 0.35f, 0.5f, true),
                    reverbParams (0.22f, 0.7f, 0.5f, 0.4f, 15)),
          { { src::macro1, "flt_cutoff", -0.3f }, { src::macro2, "uni_detune", 0.3f } });
 
-    // Two saws 18 cents apart beat slowly under a phaser: the rolling bass.
+    // Two saws 18 cents apart beat slowly under a phaser: the rolling bass. Drive after
+    // the filter gives it the growl that carries on small speakers.
     add (bank, "Reese", c, noAlgorithm,
          sections (operatorParams ('A', { { "table", table::classic }, { "pos", 0.6667f } }),
                    held ('A', 0.001f, 0.2f),
@@ -468,10 +481,10 @@ void addDance (std::vector<FactoryPreset>& bank)
                    operatorOutParams (0.55f, 0.55f, 0, 0),
                    monoParams (0.04f, false),
                    unisonParams (2, 0.2f, 0.5f),
-                   filterParams (filter::lp24, 700, 0.2f, 0.2f, 0.3f),
+                   filterParams (filter::lp24, 700, 0.5f, 0.45f, 0),
                    lfoParams (1, lfo::sine, 0.25f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.005f, 1, 1, 0.2f, 1.1f, 0.2f),
-                   driveParams (tube, 0.4f, 0.4f, 0.8f),
+                   ampEnvelopeParams (0.005f, 1, 1, 0.2f, 0.35f, 0.2f),
+                   driveParams (tube, 0.7f, 0.75f, 0.8f),
                    phaserParams (0.35f, 0.15f, 0.6f, 0.4f)),
          { { src::lfo1, "flt_cutoff", 0.08f }, { src::macro1, "flt_cutoff", 0.3f } });
 
@@ -486,7 +499,7 @@ void addDance (std::vector<FactoryPreset>& bank)
                    unisonParams (7, 0.45f, 1),
                    env2Params (0.001f, 0.35f, 0, 0.2f),
                    lfoParams (1, lfo::sine, 0.5f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.01f, 1, 1, 0.3f, 1.3f, 0.2f),
+                   ampEnvelopeParams (0.01f, 1, 1, 0.3f, 1.55f, 0.2f),
                    chorusParams (chorus::two, 0.45f, 0.6f, 0.6f),
                    reverbParams (0.2f, 0.6f, 0.5f, 0.5f, 10)),
          { { src::env2, "transpose", -0.04f }, { src::lfo1, "opA_warp", 0.15f }, { src::macro1, "uni_detune", 0.3f } });
@@ -499,7 +512,7 @@ void addDance (std::vector<FactoryPreset>& bank)
                    operatorEnvelopeParams ('B', 0.001f, 0.15f, 0, 0.05f),
                    values ({ { "fm_BA", 0.06f } }),
                    operatorOutParams (1, 0, 0, 0),
-                   ampEnvelopeParams (0.001f, 0.5f, 0.7f, 0.1f, 0.55f, 0.4f),
+                   ampEnvelopeParams (0.001f, 0.5f, 0.7f, 0.1f, 0.42f, 0.4f),
                    reverbParams (0.15f, 0.45f, 0.35f, 0.5f, 5),
                    compressorParams (0.5f, 1)),
          { { src::velocity, "fm_BA", 0.1f }, { src::macro1, "opA_pos", 0.3f } });
@@ -513,7 +526,7 @@ void addDance (std::vector<FactoryPreset>& bank)
                    filterParams (filter::lp12, 6000, 0.2f, 0.1f, 0.3f),
                    env2Params (0.001f, 0.4f, 0.1f, 0.2f),
                    lfoParams (1, lfo::triangle, 2, lfo::retrig, 0, true, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.002f, 1, 1, 0.2f, 0.6f, 0.3f),
+                   ampEnvelopeParams (0.002f, 1, 1, 0.2f, 0.22f, 0.3f),
                    driveParams (tube, 0.35f, 0.5f, 0.7f),
                    delayParams (0.18f, dlyDiv::eighth, 0.3f, 0.5f, true)),
          { { src::env2, "opA_warp", 0.35f }, { src::lfo1, "opA_warp", 0.1f }, { src::macro1, "opA_warp", 0.3f } });
@@ -530,7 +543,7 @@ void addDance (std::vector<FactoryPreset>& bank)
                    values ({ { "fm_BA", 0.15f }, { "fm_DC", 0.06f } }),
                    operatorOutParams (0.6f, 0, 0.4f, 0),
                    unisonParams (2, 0.1f, 0.7f),
-                   ampEnvelopeParams (0.001f, 0.9f, 0, 0.3f, 0.9f, 0.5f),
+                   ampEnvelopeParams (0.001f, 1.6f, 0, 0.3f, 0.6f, 0.5f),
                    delayParams (0.25f, dlyDiv::dottedEighth, 0.4f, 0.5f, true),
                    reverbParams (0.25f, 0.6f, 0.5f, 0.45f, 10),
                    compressorParams (0.45f, 1)),
@@ -550,7 +563,7 @@ void addAvant (std::vector<FactoryPreset>& bank)
                    filterParams (filter::lp24, 320, 0.7f, 0.3f, 0.5f),
                    env2Params (0.001f, 0.3f, 0, 0.15f),
                    lfoParams (1, lfo::triangle, 0.25f, lfo::free, 0, true, lfoDiv::oneBar, 0),
-                   ampEnvelopeParams (0.001f, 0.5f, 0.8f, 0.1f, 0.9f, 0.5f),
+                   ampEnvelopeParams (0.001f, 0.5f, 0.8f, 0.1f, 0.45f, 0.5f),
                    driveParams (tube, 0.45f, 0.5f, 0.8f),
                    delayParams (0.2f, dlyDiv::dottedEighth, 0.35f, 0.45f, true)),
          { { src::env2, "flt_cutoff", 0.4f }, { src::velocity, "flt_cutoff", 0.1f }, { src::lfo1, "flt_cutoff", 0.08f },
@@ -606,7 +619,7 @@ void addAvant (std::vector<FactoryPreset>& bank)
                    filterParams (filter::notch, 1500, 0.3f, 0, 0.2f),
                    lfoParams (1, lfo::sine, 0.3f, lfo::free, 0, false, lfoDiv::quarter, 0),
                    lfoParams (2, lfo::triangle, 0.17f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.4f, 2, 1, 1.5f, 0.4f, 0.2f),
+                   ampEnvelopeParams (0.4f, 2, 1, 1.5f, 0.32f, 0.2f),
                    phaserParams (0.4f, 0.2f, 0.7f, 0.5f),
                    reverbParams (0.35f, 0.8f, 0.65f, 0.4f, 30)),
          { { src::lfo1, "fm_AB", 0.1f }, { src::lfo2, "flt_cutoff", 0.2f }, { src::random, "opC_detune", 0.05f },
@@ -636,7 +649,7 @@ void addAvant (std::vector<FactoryPreset>& bank)
                    operatorOutParams (0.7f, 0.5f, 0, 0),
                    monoParams (0, false),
                    lfoParams (1, lfo::sine, 2, lfo::retrig, 0, true, lfoDiv::eighth, 0),
-                   ampEnvelopeParams (0.003f, 1, 1, 0.15f, 1, 0.2f),
+                   ampEnvelopeParams (0.003f, 1, 1, 0.15f, 0.75f, 0.2f),
                    compressorParams (0.55f, 1)),
          { { src::lfo1, "opA_warp", 0.4f }, { src::macro1, "opA_warp", 0.3f } });
 }
@@ -679,7 +692,7 @@ void addSynthwaveDeluxe (std::vector<FactoryPreset>& bank)
                    unisonParams (4, 0.2f, 0.8f),
                    filterParams (filter::lp12, 3500, 0.15f, 0.1f, 0.3f),
                    env2Params (0.06f, 0.5f, 0.3f, 0.3f),
-                   ampEnvelopeParams (0.05f, 1, 0.9f, 0.35f, 0.6f, 0.4f),
+                   ampEnvelopeParams (0.05f, 1, 0.9f, 0.35f, 0.45f, 0.4f),
                    chorusParams (chorus::wide, 0.3f, 0.5f, 0.4f),
                    reverbParams (0.25f, 0.7f, 0.5f, 0.45f, 15)),
          { { src::env2, "flt_cutoff", 0.2f }, { src::env2, "fm_BA", 0.1f }, { src::macro1, "fm_BA", 0.25f },
@@ -695,7 +708,7 @@ void addSynthwaveDeluxe (std::vector<FactoryPreset>& bank)
                    unisonParams (3, 0.18f, 0.8f),
                    filterParams (filter::lp24, 700, 0.35f, 0.15f, 0.4f),
                    env2Params (0.005f, 0.7f, 0.2f, 0.6f),
-                   ampEnvelopeParams (0.005f, 1.2f, 0.8f, 0.7f, 0.85f, 0.4f),
+                   ampEnvelopeParams (0.005f, 1.2f, 0.8f, 0.7f, 0.65f, 0.4f),
                    chorusParams (chorus::one, 0.35f, 0.5f, 0.5f),
                    delayParams (0.2f, dlyDiv::dottedEighth, 0.4f, 0.4f, true),
                    reverbParams (0.3f, 0.75f, 0.55f, 0.45f, 20)),
@@ -712,9 +725,9 @@ void addSynthwaveDeluxe (std::vector<FactoryPreset>& bank)
                    held ('C', 0.001f, 1.6f),
                    operatorOutParams (0.5f, 0.4f, 0.3f, 0),
                    unisonParams (3, 0.2f, 0.9f),
-                   filterParams (filter::lp12, 3800, 0.1f, 0, 0.3f),
+                   filterParams (filter::lp12, 3800, 0.1f, 0, 0.15f),
                    lfoParams (1, lfo::triangle, 0.6f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.5f, 1.5f, 1, 1.5f, 0.85f, 0.25f),
+                   ampEnvelopeParams (0.5f, 1.5f, 1, 1.5f, 0.77f, 0.25f),
                    phaserParams (0.3f, 0.25f, 0.6f, 0.35f),
                    chorusParams (chorus::two, 0.4f, 0.45f, 0.55f),
                    reverbParams (0.3f, 0.75f, 0.6f, 0.5f, 25)),
@@ -729,15 +742,15 @@ void addSynthwaveDeluxe (std::vector<FactoryPreset>& bank)
                    held ('B', 0.001f, 0.15f),
                    operatorParams ('C', { { "coarse", 0 }, { "level", 0.7f } }),
                    held ('C', 0.001f, 0.15f),
-                   operatorOutParams (0.5f, 0.4f, 0.5f, 0),
+                   operatorOutParams (0.55f, 0.45f, 0.2f, 0),
                    monoParams (0.03f, false),
                    unisonParams (2, 0.12f, 0.4f),
-                   filterParams (filter::lp24, 300, 0.35f, 0.3f, 0.3f),
-                   env2Params (0.001f, 0.35f, 0.15f, 0.2f),
-                   ampEnvelopeParams (0.001f, 1, 0.9f, 0.15f, 1.1f, 0.3f),
-                   driveParams (tube, 0.35f, 0.45f, 0.8f),
+                   filterParams (filter::lp24, 300, 0.6f, 0.45f, 0),
+                   env2Params (0.001f, 0.4f, 0.45f, 0.2f),
+                   ampEnvelopeParams (0.001f, 1, 0.9f, 0.15f, 0.53f, 0.3f),
+                   driveParams (tube, 0.45f, 0.6f, 0.8f),
                    compressorParams (0.5f, 1)),
-         { { src::env2, "flt_cutoff", 0.35f }, { src::macro1, "flt_cutoff", 0.3f }, { src::macro2, "drv_amt", 0.4f } })
+         { { src::env2, "flt_cutoff", 0.4f }, { src::macro1, "flt_cutoff", 0.3f }, { src::macro2, "drv_amt", 0.4f } })
         .macroNames = { "Filter", "Growl", "", "" };
 
     // "Ah" and "oh" an octave apart over a soft triangle, stacked wide.
@@ -751,7 +764,7 @@ void addSynthwaveDeluxe (std::vector<FactoryPreset>& bank)
                    operatorOutParams (0.55f, 0.3f, 0.35f, 0),
                    unisonParams (5, 0.22f, 1),
                    lfoParams (1, lfo::sine, 0.15f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.4f, 2, 1, 2, 0.95f, 0.2f),
+                   ampEnvelopeParams (0.4f, 2, 1, 2, 0.85f, 0.2f),
                    chorusParams (chorus::wide, 0.35f, 0.4f, 0.5f),
                    reverbParams (0.4f, 0.85f, 0.7f, 0.5f, 35)),
          { { src::lfo1, "opA_pos", 0.1f }, { src::macro1, "opA_pos", 0.4f }, { src::macro2, "rev_mix", 0.35f } })
@@ -775,7 +788,7 @@ void addLofiDeluxe (std::vector<FactoryPreset>& bank)
                    values ({ { "fm_BA", 0.13f }, { "fm_DC", 0.03f } }),
                    operatorOutParams (0.6f, 0, 0.4f, 0),
                    filterParams (filter::lp12, 3000, 0.1f, 0, 0.2f),
-                   ampEnvelopeParams (0.001f, 3.5f, 1, 0.5f, 0.9f, 0.5f),
+                   ampEnvelopeParams (0.001f, 3.5f, 1, 0.5f, 1.11f, 0.5f),
                    crusherParams (11, 0.2f, 0.35f),
                    chorusParams (chorus::one, 0.3f, 0.5f, 0.4f),
                    reverbParams (0.22f, 0.55f, 0.5f, 0.6f, 15),
@@ -796,7 +809,7 @@ void addLofiDeluxe (std::vector<FactoryPreset>& bank)
                    operatorOutParams (0.65f, 0, 0.35f, 0),
                    filterParams (filter::lp12, 3200, 0.1f, 0, 0.2f),
                    lfoParams (1, lfo::triangle, 0.6f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.001f, 4, 1, 0.5f, 0.9f, 0.55f),
+                   ampEnvelopeParams (0.001f, 4, 1, 0.5f, 0.98f, 0.55f),
                    phaserParams (0.25f, 0.2f, 0.5f, 0.3f),
                    reverbParams (0.22f, 0.55f, 0.45f, 0.55f, 15),
                    tapeParams (0.5f, 0.3f, 0.45f, 0.2f)),
@@ -819,20 +832,22 @@ void addLofiDeluxe (std::vector<FactoryPreset>& bank)
            { src::macro2, "flt_cutoff", 0.3f } })
         .macroNames = { "Tape", "Open", "", "" };
 
+    // A muted pluck: the filter snaps open on each note and the level dies away
+    // within about a second, held or not.
     add (bank, "Lofi Pluck Bass", c, noAlgorithm,
          sections (operatorParams ('A', { { "table", table::pulse }, { "pos", 0.2f } }),
                    held ('A', 0.001f, 0.12f),
                    operatorParams ('B', { { "coarse", 0 }, { "level", 0.6f } }),
                    held ('B', 0.001f, 0.12f),
-                   operatorOutParams (0.6f, 0.6f, 0, 0),
+                   operatorOutParams (0.7f, 0.4f, 0, 0),
                    monoParams (0, false),
-                   filterParams (filter::lp24, 350, 0.3f, 0.2f, 0.3f),
-                   env2Params (0.001f, 0.2f, 0, 0.12f),
-                   ampEnvelopeParams (0.001f, 0.6f, 0.3f, 0.15f, 1.3f, 0.4f),
+                   filterParams (filter::lp24, 350, 0.5f, 0.4f, 0),
+                   env2Params (0.001f, 0.25f, 0.15f, 0.12f),
+                   ampEnvelopeParams (0.001f, 1.4f, 0, 0.15f, 1.4f, 0.4f),
                    crusherParams (10, 0.25f, 0.4f),
                    tapeParams (0.2f, 0.15f, 0.45f, 0.12f),
                    compressorParams (0.5f, 1)),
-         { { src::env2, "flt_cutoff", 0.35f }, { src::macro1, "flt_cutoff", 0.3f }, { src::macro2, "crs_mix", 0.5f } })
+         { { src::env2, "flt_cutoff", 0.45f }, { src::macro1, "flt_cutoff", 0.3f }, { src::macro2, "crs_mix", 0.5f } })
         .macroNames = { "Filter", "Crush", "", "" };
 
     // Macro 1 lets the rain (the noise source) in; the pad stays dark underneath.
@@ -846,7 +861,7 @@ void addLofiDeluxe (std::vector<FactoryPreset>& bank)
                    unisonParams (4, 0.22f, 0.9f),
                    filterParams (filter::lp12, 1300, 0.1f, 0, 0.2f),
                    lfoParams (1, lfo::sine, 0.09f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (1.2f, 2, 1, 3, 0.8f, 0.15f),
+                   ampEnvelopeParams (1.2f, 2, 1, 3, 0.93f, 0.15f),
                    reverbParams (0.45f, 0.85f, 0.75f, 0.55f, 40),
                    tapeParams (0.35f, 0.2f, 0.5f, 0.3f)),
          { { src::lfo1, "flt_cutoff", 0.05f }, { src::macro1, "noise_level", 0.3f }, { src::macro2, "flt_cutoff", 0.3f } })
@@ -874,7 +889,7 @@ void addFadedDeluxe (std::vector<FactoryPreset>& bank)
                    env2Params (1.5f, 2, 0.6f, 2),
                    lfoParams (1, lfo::sine, 0.12f, lfo::free, 0, false, lfoDiv::quarter, 0),
                    lfoParams (2, lfo::triangle, 0.2f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.9f, 2, 1, 2.5f, 0.7f, 0.2f),
+                   ampEnvelopeParams (0.9f, 2, 1, 2.5f, 1.1f, 0.2f),
                    chorusParams (chorus::one, 0.4f, 0.35f, 0.55f),
                    reverbParams (0.45f, 0.85f, 0.7f, 0.6f, 35),
                    tapeParams (0.35f, 0.2f, 0.5f, 0.15f)),
@@ -891,7 +906,7 @@ void addFadedDeluxe (std::vector<FactoryPreset>& bank)
                    unisonParams (3, 0.2f, 0.8f),
                    filterParams (filter::lp12, 1800, 0.1f, 0, 0.3f),
                    lfoParams (1, lfo::triangle, 0.5f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.5f, 1.5f, 1, 1.5f, 0.8f, 0.25f),
+                   ampEnvelopeParams (0.5f, 1.5f, 1, 1.5f, 0.93f, 0.25f),
                    chorusParams (chorus::two, 0.4f, 0.4f, 0.5f),
                    reverbParams (0.35f, 0.75f, 0.6f, 0.6f, 25),
                    tapeParams (0.4f, 0.3f, 0.55f, 0.2f)),
@@ -910,7 +925,7 @@ void addFadedDeluxe (std::vector<FactoryPreset>& bank)
                    values ({ { "fm_BA", 0.1f }, { "fm_DC", 0.08f } }),
                    operatorOutParams (0.6f, 0, 0.3f, 0),
                    lfoParams (1, lfo::drift, 0.3f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.02f, 2, 0.6f, 1.5f, 0.7f, 0.3f),
+                   ampEnvelopeParams (0.02f, 2, 0.6f, 1.5f, 0.79f, 0.3f),
                    delayParams (0.35f, dlyDiv::quarter, 0.55f, 0.3f, true),
                    reverbParams (0.4f, 0.85f, 0.7f, 0.6f, 50),
                    tapeParams (0.35f, 0.3f, 0.6f, 0.25f)),
@@ -927,7 +942,7 @@ void addFadedDeluxe (std::vector<FactoryPreset>& bank)
                    values ({ { "drift", 0.35f } }),
                    filterParams (filter::lp12, 2600, 0.1f, 0, 0.2f),
                    lfoParams (1, lfo::sine, 0.2f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.1f, 1, 1, 1, 0.85f, 0.2f),
+                   ampEnvelopeParams (0.1f, 1, 1, 1, 1.05f, 0.2f),
                    chorusParams (chorus::one, 0.35f, 0.3f, 0.5f),
                    reverbParams (0.3f, 0.75f, 0.6f, 0.6f, 25),
                    tapeParams (0.35f, 0.2f, 0.45f, 0.15f)),
@@ -945,7 +960,7 @@ void addFadedDeluxe (std::vector<FactoryPreset>& bank)
                    unisonParams (5, 0.2f, 1),
                    filterParams (filter::lp12, 2200, 0.1f, 0, 0.2f),
                    lfoParams (1, lfo::triangle, 0.1f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.8f, 2, 1, 2.5f, 0.7f, 0.2f),
+                   ampEnvelopeParams (0.8f, 2, 1, 2.5f, 0.79f, 0.2f),
                    reverbParams (0.4f, 0.85f, 0.7f, 0.5f, 35),
                    tapeParams (0.35f, 0.2f, 0.45f, 0.15f)),
          { { src::lfo1, "opA_pos", 0.15f }, { src::macro1, "opA_pos", 0.4f }, { src::macro2, "rev_mix", 0.35f } })
@@ -986,7 +1001,7 @@ void addArp (std::vector<FactoryPreset>& bank)
                    filterParams (filter::lp24, 800, 0.4f, 0.2f, 0.4f),
                    env2Params (0.001f, 0.15f, 0, 0.1f),
                    lfoParams (1, lfo::sine, 0.1f, lfo::free, 0, true, lfoDiv::twoBars, 0),
-                   ampEnvelopeParams (0.001f, 0.25f, 0, 0.12f, 1.5f, 0.3f),
+                   ampEnvelopeParams (0.001f, 0.25f, 0, 0.12f, 1.68f, 0.3f),
                    arpParams (arp::up, arp::sixteenth, 3, 0.3f, 0),
                    delayParams (0.25f, dlyDiv::eighth, 0.35f, 0.5f, true),
                    reverbParams (0.2f, 0.65f, 0.45f, 0.4f, 10)),
@@ -1003,7 +1018,7 @@ void addArp (std::vector<FactoryPreset>& bank)
                    filterParams (filter::lp24, 280, 0.5f, 0.25f, 0.5f),
                    env2Params (0.001f, 0.2f, 0, 0.15f),
                    lfoParams (1, lfo::sine, 0.05f, lfo::free, 0, false, lfoDiv::quarter, 0),
-                   ampEnvelopeParams (0.001f, 0.3f, 0.2f, 0.15f, 1.6f, 0.4f),
+                   ampEnvelopeParams (0.001f, 0.3f, 0.2f, 0.15f, 1.8f, 0.4f),
                    arpParams (arp::up, arp::sixteenth, 2, 0.55f, 0),
                    delayParams (0.25f, dlyDiv::dottedEighth, 0.45f, 0.4f, true),
                    reverbParams (0.18f, 0.6f, 0.45f, 0.45f, 10)),
@@ -1023,7 +1038,7 @@ void addArp (std::vector<FactoryPreset>& bank)
                    operatorEnvelopeParams ('D', 0.001f, 0.2f, 0, 0.1f),
                    values ({ { "fm_BA", 0.1f }, { "fm_DC", 0.03f } }),
                    operatorOutParams (0.7f, 0, 0.3f, 0),
-                   ampEnvelopeParams (0.001f, 1, 0, 0.3f, 1.6f, 0.4f),
+                   ampEnvelopeParams (0.001f, 1, 0, 0.3f, 1.8f, 0.4f),
                    arpParams (arp::up, arp::eighth, 2, 0.5f, 0.45f),
                    crusherParams (10, 0.2f, 0.35f),
                    reverbParams (0.25f, 0.6f, 0.5f, 0.55f, 10),
@@ -1042,7 +1057,7 @@ void addArp (std::vector<FactoryPreset>& bank)
                    operatorEnvelopeParams ('D', 0.001f, 0.5f, 0, 0.4f),
                    values ({ { "fm_BA", 0.08f }, { "fm_DC", 0.04f } }),
                    operatorOutParams (0.6f, 0, 0.35f, 0),
-                   ampEnvelopeParams (0.005f, 0.45f, 0, 0.4f, 1.3f, 0.3f),
+                   ampEnvelopeParams (0.005f, 0.45f, 0, 0.4f, 1.51f, 0.3f),
                    arpParams (arp::upDown, arp::eighthTriplet, 2, 0.7f, 0),
                    delayParams (0.2f, dlyDiv::quarterTriplet, 0.4f, 0.35f, true),
                    reverbParams (0.3f, 0.8f, 0.65f, 0.6f, 30),
@@ -1060,7 +1075,7 @@ void addArp (std::vector<FactoryPreset>& bank)
                    values ({ { "fm_BA", 0.1f } }),
                    operatorOutParams (1, 0, 0, 0),
                    lfoParams (1, lfo::sampleHold, 8, lfo::free, 0, true, lfoDiv::sixteenth, 0),
-                   ampEnvelopeParams (0.001f, 0.12f, 0, 0.06f, 1.6f, 0.3f),
+                   ampEnvelopeParams (0.001f, 0.12f, 0, 0.06f, 1.8f, 0.3f),
                    arpParams (arp::random, arp::thirtySecond, 3, 0.35f, 0),
                    crusherParams (8, 0.3f, 0.5f),
                    delayParams (0.25f, dlyDiv::sixteenth, 0.4f, 0.6f, true),
@@ -1078,7 +1093,7 @@ void addArp (std::vector<FactoryPreset>& bank)
                    operatorEnvelopeParams ('B', 0.001f, 0.4f, 0.6f, 0.1f),
                    operatorOutParams (0.55f, 0.4f, 0, 0),
                    filterParams (filter::lp12, 2600, 0.2f, 0.1f, 0.3f),
-                   ampEnvelopeParams (0.001f, 0.35f, 0.5f, 0.12f, 0.5f, 0.4f),
+                   ampEnvelopeParams (0.001f, 0.35f, 0.5f, 0.12f, 0.38f, 0.4f),
                    arpParams (arp::chord, arp::eighth, 1, 0.4f, 0),
                    delayParams (0.2f, dlyDiv::dottedEighth, 0.35f, 0.5f, true),
                    reverbParams (0.18f, 0.55f, 0.4f, 0.45f, 10),
@@ -1092,15 +1107,15 @@ void addArp (std::vector<FactoryPreset>& bank)
                    held ('A', 0.001f, 0.1f),
                    operatorParams ('B', { { "coarse", 0 }, { "level", 0.6f } }),
                    held ('B', 0.001f, 0.1f),
-                   operatorOutParams (0.6f, 0.5f, 0, 0),
+                   operatorOutParams (0.75f, 0.35f, 0, 0),
                    monoParams (0, false),
                    unisonParams (2, 0.1f, 0.3f),
-                   filterParams (filter::lp24, 320, 0.35f, 0.25f, 0.4f),
-                   env2Params (0.001f, 0.18f, 0, 0.1f),
+                   filterParams (filter::lp24, 320, 0.5f, 0.45f, 0),
+                   env2Params (0.001f, 0.2f, 0.3f, 0.1f),
                    ampEnvelopeParams (0.001f, 0.5f, 0.6f, 0.1f, 1.3f, 0.4f),
                    arpParams (arp::up, arp::sixteenth, 1, 0.7f, 0),
                    compressorParams (0.5f, 1)),
-         { { src::env2, "flt_cutoff", 0.3f }, { src::macro1, "flt_cutoff", 0.3f } });
+         { { src::env2, "flt_cutoff", 0.4f }, { src::macro1, "flt_cutoff", 0.3f } });
     outrun.arpSteps = { 1, 1, 2, 1, 1, 1, 2, 1, 1, 1, 2, 1, 1, 2, 1, 1 };
     outrun.macroNames = { "Filter", "", "", "" };
 }
