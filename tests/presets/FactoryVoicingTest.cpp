@@ -24,6 +24,23 @@ bool listedValueByValue (const juce::String& name)
 {
     return name == "Tine Piano" || name == "Neon Skyline" || name == "Drill Glitch";
 }
+
+// Voices start in random phases, and detuned or unison oscillators beat slowly against
+// each other, so one take of a bass can land in a dull moment (the Reese's attack
+// figure spans about 10 dB from take to take). The median of five takes is what a
+// listener hears over a few notes.
+character::Bass typicalBass (int program)
+{
+    std::vector<double> attack, centroid, fall;
+    for (int take = 0; take < 5; ++take)
+    {
+        const auto b = character::bass (program);
+        attack.push_back (b.attackAboveDb);
+        centroid.push_back (b.centroidHz);
+        fall.push_back (b.releaseFallDb);
+    }
+    return { sig::percentile (attack, 0.5), sig::percentile (centroid, 0.5), sig::percentile (fall, 0.5) };
+}
 } // namespace
 
 TEST (FactoryVoicing, AWideChordStaysBelowFullScale)
@@ -74,7 +91,7 @@ TEST (FactoryVoicing, BassesBiteAndCarryOnSmallSpeakers)
                            Case { "Outrun Arp Bass", -18.0, 110.0, false }, Case { "Reese", -20.0, 100.0, true } })
     {
         SCOPED_TRACE (c.name);
-        const auto b = character::bass (programNamed (c.name));
+        const auto b = typicalBass (programNamed (c.name));
         EXPECT_GT (b.attackAboveDb, c.minAttackAboveDb);
         EXPECT_GT (b.centroidHz, c.minCentroidHz);
         if (c.endsOnKeyUp)
