@@ -56,6 +56,7 @@ ModPage::ModPage (OstraProcessor& p, RefreshRegistry& r) : PageBase (p, r)
         auto* amount = own (std::make_unique<juce::Slider>(), { x0 + 184, y0 + 96, 190, 24 });
         amount->getProperties().set (bipolarProperty, true);
         amount->setColour (juce::Slider::trackColourId, palette::accent);
+        amountColours[(size_t) slot] = palette::accent;
         amount->setPopupDisplayEnabled (true, true, nullptr, amountHoverTimeoutMs);
         sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
             processor.parameters, modSlotParamId (slot, "amt"), *amount));
@@ -91,8 +92,9 @@ void ModPage::updateAmountColours()
     {
         auto* slider = amountSliders[(size_t) slot];
         const auto colour = modSourceColour (processor.getModSource (slot));
-        if (slider != nullptr && slider->findColour (juce::Slider::trackColourId) != colour)
+        if (slider != nullptr && amountColours[(size_t) slot] != colour)
         {
+            amountColours[(size_t) slot] = colour;
             slider->setColour (juce::Slider::trackColourId, colour);
             slider->repaint();
         }

@@ -30,6 +30,9 @@ public:
     std::array<juce::ComboBox*, 16> sourceBoxes {};
     std::array<juce::ComboBox*, 16> destinationBoxes {};
     std::array<juce::TextButton*, 16> clearButtons {};
+    // The track colour each amount bar was last given; asking a slider for its colour
+    // costs a string-pool lookup, too much for every tick.
+    std::array<juce::Colour, 16> amountColours {};
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModPage)
