@@ -2,6 +2,8 @@
 //   info   <bundle>                       prints what a host sees
 //   render <bundle> [options]             plays MIDI (or a demo phrase) into a 24-bit WAV
 //   state  <bundle> [--program N]         saves one instance's state, restores it into a second
+//   editor <bundle> [options]             opens the editor in a window while notes play (needs a display)
+#include "EditorSession.h"
 #include "PluginHost.h"
 
 #include <iostream>
@@ -24,7 +26,8 @@ int usage()
     std::cerr << "usage: quarn-host info <bundle>\n"
                  "       quarn-host render <bundle> [--midi file.mid] [--out file.wav] [--rate Hz] [--block N]\n"
                  "                         [--seconds S] [--program N] [--bpm B] [--programs N,N,...]\n"
-                 "       quarn-host state <bundle> [--program N]\n";
+                 "       quarn-host state <bundle> [--program N]\n"
+                 "       quarn-host editor <bundle> [--openings N] [--seconds S] [--png file.png]\n";
     return 2;
 }
 
@@ -157,5 +160,15 @@ int main (int argc, char* argv[])
         return runRender (bundle, args);
     if (command == "state")
         return runState (bundle, args);
+    if (command == "editor")
+    {
+        quarnhost::EditorSessionOptions options;
+        options.openings = juce::jmax (1, args.get ("--openings", "5").getIntValue());
+        options.secondsOpen = juce::jmax (0.1, args.get ("--seconds", "1").getDoubleValue());
+        const auto png = args.get ("--png", {});
+        if (png.isNotEmpty())
+            options.picture = juce::File::getCurrentWorkingDirectory().getChildFile (png);
+        return quarnhost::runEditorSession (bundle, options);
+    }
     return usage();
 }

@@ -1,5 +1,6 @@
 #include "OstraProcessor.h"
 #include "presets/FactoryPreset.h"
+#include "ui/OstraEditor.h"
 
 OstraProcessor::OstraProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -41,7 +42,7 @@ bool OstraProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* OstraProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OstraEditor (*this);
 }
 
 int OstraProcessor::getNumPrograms() { return (int) getFactoryBank().size(); }

@@ -105,21 +105,23 @@ int OstraProcessor::getModSource (int slot) const
 {
     if (slot < 0 || slot >= numModSlots)
         return 0;
-    return (int) parameters.getRawParameterValue (modSlotParamId (slot, "src"))->load();
+    // Through the cached atomics: the editor's timer asks for every slot of every
+    // knob on each tick, and composing the ids was most of that tick's cost.
+    return (int) raw.slots[slot].source->load();
 }
 
 int OstraProcessor::getModDestination (int slot) const
 {
     if (slot < 0 || slot >= numModSlots)
         return 0;
-    return (int) parameters.getRawParameterValue (modSlotParamId (slot, "dst"))->load();
+    return (int) raw.slots[slot].destination->load();
 }
 
 float OstraProcessor::getModAmount (int slot) const
 {
     if (slot < 0 || slot >= numModSlots)
         return 0.0f;
-    return parameters.getRawParameterValue (modSlotParamId (slot, "amt"))->load();
+    return raw.slots[slot].amount->load();
 }
 
 juce::String OstraProcessor::loadWavetableFile (int op, const juce::File& file)

@@ -6,6 +6,7 @@
 #include "ui/HoveredSource.h"
 #include "ui/OstraLook.h"
 #include "ui/Palette.h"
+#include "ui/SettingsFile.h"
 
 #include <cstdio>
 
@@ -98,6 +99,26 @@ int main (int argc, char** argv)
             }
             uitest::saveImage (sheetOf (pictures, "Quarn widgets, " + styleName + " style"),
                                folder.getChildFile (styleName.toLowerCase() + ".png"));
+
+            // The whole window, as the editor opens in this style.
+            ostra::ui::writeColourStyleSetting (style);
+            for (const auto& shot : shots::editorShots())
+            {
+                ostra::ui::hoveredSource = 0;
+                auto editorProcessor = uitest::makeProcessor();
+                shots::prepareLivelyPatch (*editorProcessor);
+                OstraEditor editor (*editorProcessor);
+                shot.setUp (*editorProcessor, editor);
+                editor.timerCallback();
+                const auto image = uitest::paintToImage (editor, 1.0f);
+                if (isBlank (image))
+                {
+                    std::fprintf (stderr, "blank picture: %s in %s\n", shot.name.toRawUTF8(), styleName.toRawUTF8());
+                    ++blanks;
+                }
+                uitest::saveImage (image, folder.getChildFile (styleName).getChildFile (shot.name + ".png"));
+                ++written;
+            }
         }
     }
 

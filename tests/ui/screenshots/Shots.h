@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/OstraProcessor.h"
+#include "ui/OstraEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
@@ -23,4 +24,21 @@ struct Shot
 // The widgets: knobs with and without routes, chips, the filter and envelope views,
 // the stock controls in the look-and-feel.
 std::vector<Shot> widgetShots();
+
+// One picture of the whole editor window at its opening size: a name, a caption and
+// what to set up on the processor and the open editor before painting. The editor is
+// built in the shot's style; notes play and the engine has published its values.
+struct EditorShot
+{
+    juce::String name;
+    juce::String caption;
+    std::function<void (OstraProcessor&, OstraEditor&)> setUp;
+};
+
+// Every page, and the arp pop-over open.
+std::vector<EditorShot> editorShots();
+
+// A patch with something to see on every page: routes, effects on, an arp pattern,
+// a chord held so the meter and the voice count move.
+void prepareLivelyPatch (OstraProcessor& processor);
 }
