@@ -289,7 +289,7 @@ void benchSynthEngine (OstraProcessor& p, double seconds)
 
 // Every factory program holding a four-note chord, each in a fresh instance at the
 // quality the program leaves set; names the slowest.
-void reportFactoryPrograms()
+void reportFactoryPrograms (double seconds)
 {
     std::printf ("\nfactory programs, four-note chord (C4 E4 G4 B4), 48 kHz:\n");
     const int count = (int) getFactoryBank().size();
@@ -299,7 +299,7 @@ void reportFactoryPrograms()
     {
         OstraProcessor p;
         p.setCurrentProgram (i);
-        const auto figure = renderFor (p, 48000.0, 512, 3.0, { 60, 64, 67, 71 });
+        const auto figure = renderFor (p, 48000.0, 512, seconds, { 60, 64, 67, 71 });
         const auto label = juce::String (i) + " " + p.getProgramName (i);
         report (label.toRawUTF8(), figure);
         if (figure.realTimeFactor < slowestFactor)
@@ -312,20 +312,39 @@ void reportFactoryPrograms()
 }
 } // namespace
 
+// quarn-bench [quick] [figure ...]: every figure, or only the named ones (tables,
+// default, rack, stress, engine, programs). "quick" renders one second per figure, for
+// profiling under callgrind.
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::StringArray figures;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "quick")
+            quick = true;
+        else
+            figures.add (arg);
+    }
+    const auto wanted = [&figures] (const char* name) { return figures.isEmpty() || figures.contains (name); };
+    const double seconds = quick ? 1.0 : 10.0;
+
     std::printf ("quarn-bench: 48 kHz, 512-sample blocks, one thread\n");
-    reportWavetableBuilding();
+    if (wanted ("tables"))
+        reportWavetableBuilding();
 
     OstraProcessor p;
-    report ("default patch, one note", renderFor (p, 48000.0, 512, 10.0, { 69 }));
-    report ("effects rack alone, every stage on", rackFor (48000.0, 512, 10.0));
-
-    // "quarn-bench quick" renders one second per figure (for profiling under callgrind).
-    const bool quick = argc > 1 && juce::String (argv[1]) == "quick";
-    benchStressThroughProcessor (quick ? 1.0 : 10.0);
-    benchSynthEngine (p, quick ? 1.0 : 10.0);
-    reportFactoryPrograms();
+    if (wanted ("default"))
+        report ("default patch, one note", renderFor (p, 48000.0, 512, seconds, { 69 }));
+    if (wanted ("rack"))
+        report ("effects rack alone, every stage on", rackFor (48000.0, 512, seconds));
+    if (wanted ("stress"))
+        benchStressThroughProcessor (seconds);
+    if (wanted ("engine"))
+        benchSynthEngine (p, seconds);
+    if (wanted ("programs"))
+        reportFactoryPrograms (quick ? 1.0 : 3.0);
     return 0;
 }
