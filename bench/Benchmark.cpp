@@ -5,6 +5,7 @@
 #include "processor/OstraProcessor.h"
 #include "engine/Wavetable.h"
 #include "engine/WavetableBuilding.h"
+#include "engine/params/ParameterList.h"
 
 #include <chrono>
 #include <ctime>
@@ -160,37 +161,26 @@ std::shared_ptr<ostra::Wavetable> benchTable()
     return t;
 }
 
-// The processor's parameter defaults as a voice record (the snapshot's job once the
-// audio path is in place).
-VoiceSettings defaultVoiceSettings (OstraProcessor& p)
+// A voice record at the parameter defaults, every operator reading the bench table.
+VoiceSettings defaultVoiceSettings()
 {
-    VoiceSettings s = p.voiceSettings;
-    for (int j = 1; j < ModDest::count; ++j)
-        if (auto* param = p.destinationParams[(size_t) j])
-        {
-            s.norm[j] = param->getDefaultValue();
-            s.plain[j] = s.ranges[j]->snapToLegalValue (s.ranges[j]->convertFrom0to1 (s.norm[j]));
-        }
-    s.operators[0].on = true;
+    VoiceSettings s;
     const auto table = benchTable();
     for (auto& op : s.operators)
         op.table = table;
-    s.envAttack[0] = s.envAttack[1] = 0.001f;
-    s.envDecay[0] = s.envDecay[1] = 0.6f;
-    s.envRelease[0] = s.envRelease[1] = 0.3f;
     return s;
 }
 
 void setPlain (VoiceSettings& s, int j, float value)
 {
     s.plain[j] = value;
-    s.norm[j] = s.ranges[j]->convertTo0to1 (value);
+    s.norm[j] = ostra::destinationRange (j).convertTo0to1 (value);
 }
 
 // Four operators in a stack with feedback on D, eight unison sub-voices, filter on.
-VoiceSettings stressSettings (OstraProcessor& p)
+VoiceSettings stressSettings()
 {
-    auto s = defaultVoiceSettings (p);
+    auto s = defaultVoiceSettings();
     for (int op = 0; op < 4; ++op)
     {
         s.operators[op].on = true;
@@ -274,12 +264,12 @@ void benchStressThroughProcessor (double seconds)
     }
 }
 
-void benchSynthEngine (OstraProcessor& p, double seconds)
+void benchSynthEngine (double seconds)
 {
     std::printf ("synth engine alone (SynthEngine::render, no drive/effects):\n");
     auto engine = std::make_unique<SynthEngine>();
-    report ("  default patch, one note", renderEngineFor (*engine, defaultVoiceSettings (p), 48000.0, seconds, 1));
-    const auto stress = stressSettings (p);
+    report ("  default patch, one note", renderEngineFor (*engine, defaultVoiceSettings(), 48000.0, seconds, 1));
+    const auto stress = stressSettings();
     engine = std::make_unique<SynthEngine>();
     report ("  stress: 16 notes x 4 ops, FM, unison 8, filter, High",
             renderEngineFor (*engine, stress, 96000.0, seconds, 16));
@@ -343,7 +333,7 @@ int main (int argc, char** argv)
     if (wanted ("stress"))
         benchStressThroughProcessor (seconds);
     if (wanted ("engine"))
-        benchSynthEngine (p, seconds);
+        benchSynthEngine (seconds);
     if (wanted ("programs"))
         reportFactoryPrograms (quick ? 1.0 : 3.0);
     return 0;

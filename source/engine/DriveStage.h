@@ -2,6 +2,8 @@
 
 #include "EngineSettings.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 // Saturation between the voices and the DC blocker, at the engine's rate (the
 // processor keeps one instance per rate). Four shapers with up to +36 dB of gain and
 // matching make-up, a 10 Hz DC blocker, a tone low-pass and a dry/wet mix; amount and

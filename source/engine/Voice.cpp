@@ -1,5 +1,6 @@
 #include "Voice.h"
 #include "ModIndices.h"
+#include "engine/params/ParameterList.h"
 #include "SynthEngine.h"
 
 #include <algorithm>
@@ -380,8 +381,7 @@ void Voice::applyModulation (const SynthEngine& engine) noexcept
             continue;
         const float n = ostra::clampSafe (s.norm[j] + sum[j], 0.0f, 1.0f);
         norm[j] = n;
-        if (const auto* range = s.ranges[j])
-            plain[j] = range->convertFrom0to1 (n);
+        plain[j] = ostra::destinationRange (j).convertFrom0to1 (n);
     }
 }
 

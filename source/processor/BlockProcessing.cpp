@@ -64,7 +64,8 @@ void OstraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
     pieceMidi.ensureSize ((size_t) midiCapacityBytes);
     splitMidi.ensureSize ((size_t) midiCapacityBytes);
 
-    oversampled = flagValue (raw.quality);
+    pullRenderSettings();
+    oversampled = renderSettings.highQuality;
     engine.setSampleRate (oversampled ? hostRate * 2.0 : hostRate);
     engine.reset();
 
@@ -74,7 +75,7 @@ void OstraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
     arpeggiator.prepare (hostRate);
 
     masterGain.reset (hostRate, 0.05);
-    masterGain.setCurrentAndTargetValue (renderstages::masterGainForDb (rawValue (raw.master)));
+    masterGain.setCurrentAndTargetValue (renderstages::masterGainForDb (renderSettings.masterDb));
 
     for (int c = 0; c < 2; ++c)
         dcLastIn[c] = dcLastOut[c] = 0.0f;
@@ -146,6 +147,7 @@ void OstraProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     keyboardState.processNextMidiBuffer (pieceMidi, 0, n, true);
 
     readPlayHead();
+    pullRenderSettings();
     applyQuality();
 
     fillArpSettings();
@@ -189,7 +191,7 @@ void OstraProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     rackView.setDataToReferTo (workBuffer.getArrayOfWritePointers(), 2, 0, n);
     fxRack.process (rackView, fxSettings);
 
-    masterGain.setTargetValue (renderstages::masterGainForDb (rawValue (raw.master)));
+    masterGain.setTargetValue (renderstages::masterGainForDb (renderSettings.masterDb));
     const float blockPeak = renderstages::applyMasterGain (left, right, n, masterGain);
     peakLevel.exchange (juce::jmax (peakLevel.load() * 0.9f, blockPeak));
 
@@ -282,7 +284,7 @@ void OstraProcessor::readPlayHead()
 
 void OstraProcessor::applyQuality()
 {
-    const bool high = flagValue (raw.quality);
+    const bool high = renderSettings.highQuality;
     if (high == oversampled)
         return;
 
@@ -296,14 +298,16 @@ void OstraProcessor::applyQuality()
 
 void OstraProcessor::fillArpSettings()
 {
-    arpSettings.on = flagValue (raw.arpOn);
-    arpSettings.mode = indexValue (raw.arpMode);
-    arpSettings.stepBeats = arpStepBeatsForRate (indexValue (raw.arpRate));
-    arpSettings.octaves = indexValue (raw.arpOctaves);
-    arpSettings.gate = rawValue (raw.arpGate);
-    arpSettings.swing = rawValue (raw.arpSwing);
-    arpSettings.latch = flagValue (raw.arpLatch);
-    arpSettings.length = indexValue (raw.arpLength);
+    ostra::PatchRecords records;
+    records.arp = &arpSettings;
+    raw.fill (records);
     for (int i = 0; i < numArpSteps; ++i)
         arpSettings.steps[i] = arpSteps[i].load (std::memory_order_relaxed);
+}
+
+void OstraProcessor::pullRenderSettings()
+{
+    ostra::PatchRecords records;
+    records.render = &renderSettings;
+    raw.fill (records);
 }

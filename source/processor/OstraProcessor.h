@@ -75,8 +75,8 @@ public:
     bool loadPackPreset (int pack, int preset);
     juce::String getBankName() const;
 
-    static constexpr int numLfoPoints = LfoSettings::numPoints;
-    static constexpr int numArpSteps = ArpSettings::numSteps;
+    static constexpr int numLfoPoints = ostra::numLfoPoints;
+    static constexpr int numArpSteps = ostra::numArpSteps;
 
     // Members, in construction order.
     juce::AudioProcessorValueTreeState parameters;
@@ -84,13 +84,13 @@ public:
     SynthEngine engine;
     std::atomic<float> peakLevel { 0.0f };
     std::vector<juce::RangedAudioParameter*> destinationParams;
-    std::atomic<float> lfoSteps[4][numLfoPoints] {};
+    std::atomic<float> lfoSteps[ostra::numLfos][numLfoPoints] {};
     std::atomic<int32_t> arpSteps[numArpSteps] {};
-    juce::StringArray macroNames { "", "", "", "" };
+    juce::StringArray macroNames;
     Arpeggiator arpeggiator;
     ArpSettings arpSettings;
     juce::SpinLock tableLock;
-    std::shared_ptr<ostra::Wavetable> customTables[4];
+    std::shared_ptr<ostra::Wavetable> customTables[ostra::numOperators];
     std::vector<std::shared_ptr<ostra::Wavetable>> retiredTables;
     mutable juce::SpinLock nameLock;
     juce::String presetName { "Init" };
@@ -100,6 +100,7 @@ public:
     int32_t presetIndex = 0;
     VoiceSettings voiceSettings;
     FxSettings fxSettings;
+    RenderSettings renderSettings;
     DriveStage drive;
     DriveStage drive2x;
     ostra::FxRack fxRack;
@@ -138,6 +139,7 @@ private:
     void readPlayHead();
     void applyQuality();
     void fillArpSettings();
+    void pullRenderSettings();
 
     // Raw-value atomics, bound once by the constructor.
     ParameterCache raw;

@@ -65,7 +65,7 @@ TEST (Snapshots, OnlyCompleteRoutesAreKeptInSlotOrder)
     EXPECT_EQ (s.routes[2].destination, 1);
 }
 
-TEST (Snapshots, VoiceRecordCarriesValuesButLeavesTransportAndRangesAlone)
+TEST (Snapshots, VoiceRecordCarriesValuesButLeavesTheTransportAlone)
 {
     OstraProcessor p;
     setPlain (p, "opB_on", 1.0f);
@@ -84,7 +84,6 @@ TEST (Snapshots, VoiceRecordCarriesValuesButLeavesTransportAndRangesAlone)
     s.bpm = 133.0;
     s.ppqPosition = 7.0;
     s.isPlaying = true;
-    const auto* cutoffRange = s.ranges[ModDest::filterCutoff];
     p.pullVoiceSettings (s);
 
     EXPECT_TRUE (s.operators[1].on);
@@ -103,8 +102,6 @@ TEST (Snapshots, VoiceRecordCarriesValuesButLeavesTransportAndRangesAlone)
     EXPECT_EQ (s.plain[coarse], 13.0f);
     EXPECT_NEAR (s.plain[ModDest::filterCutoff], 8000.0f, 1.0f);
 
-    EXPECT_EQ (s.destinationCount, ModDest::count);
-    EXPECT_EQ (s.ranges[ModDest::filterCutoff], cutoffRange);
     EXPECT_EQ (s.bpm, 133.0);
     EXPECT_EQ (s.ppqPosition, 7.0);
     EXPECT_TRUE (s.isPlaying);

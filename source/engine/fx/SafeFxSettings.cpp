@@ -18,7 +18,7 @@ FxSettings finiteFxSettings (const FxSettings& fx) noexcept
         &FxSettings::compAmount, &FxSettings::compMix,
     };
 
-    const FxSettings defaults;
+    static const FxSettings defaults; // built once: every default from the parameter table
     FxSettings safe = fx;
     if (! std::isfinite (safe.tempo))
         safe.tempo = defaults.tempo;
