@@ -18,6 +18,7 @@ constexpr int maxDestinations = 128;                     // room in the destinat
 constexpr int numVoices = 16;
 constexpr int maxUnison = 8;
 constexpr int numArpSteps = 16;
+constexpr int maxArpOctaves = 4;
 constexpr int numFactoryTables = 12;
 constexpr int customTableChoice = numFactoryTables;      // "Custom" follows the built-in tables
 constexpr int subBlockSize = 32;                         // samples between control-rate updates

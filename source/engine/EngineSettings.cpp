@@ -23,6 +23,12 @@ FxSettings::FxSettings()
     ostra::applyParameterDefaults (records);
 }
 
+const FxSettings& defaultFxSettings()
+{
+    static const FxSettings defaults;
+    return defaults;
+}
+
 ArpSettings::ArpSettings()
 {
     ostra::PatchRecords records;

@@ -1,7 +1,15 @@
 #pragma once
 
 #include "Dimensions.h"
+#include "DriveStage.h"
 #include "Wavetable.h"
+#include "fx/Chorus.h"
+#include "fx/Compressor.h"
+#include "fx/Crusher.h"
+#include "fx/Delay.h"
+#include "fx/Phaser.h"
+#include "fx/Reverb.h"
+#include "fx/Tape.h"
 
 #include <cstdint>
 #include <memory>
@@ -100,59 +108,18 @@ struct VoiceSettings
     VoiceSettings& operator= (const VoiceSettings&) = default;
 };
 
-struct FxSettings
+// The values of the drive and the effects for one block, each effect's in the part it
+// declares in its own header.
+struct FxSettings : DriveSettings,
+                    ostra::CrusherSettings,
+                    ostra::PhaserSettings,
+                    ostra::ChorusSettings,
+                    ostra::DelaySettings,
+                    ostra::ReverbSettings,
+                    ostra::TapeSettings,
+                    ostra::CompressorSettings
 {
-    double tempo = 120.0;
-
-    bool driveOn = false;
-    int32_t driveMode = 0; // 0 Tube, 1 Hard, 2 Fold, 3 Rectify
-    float driveAmount = 0.0f;
-    float driveTone = 0.0f;
-    float driveMix = 0.0f;
-
-    bool crushOn = false;
-    float crushBits = 0.0f;
-    float crushRate = 0.0f;
-    float crushMix = 0.0f;
-
-    bool phaserOn = false;
-    float phaserRate = 0.0f;
-    float phaserDepth = 0.0f;
-    float phaserFeedback = 0.0f;
-    float phaserMix = 0.0f;
-
-    bool chorusOn = false;
-    int32_t chorusMode = 0; // 0 Chorus I, 1 Chorus II, 2 Wide, 3 Flanger
-    float chorusRate = 0.0f;
-    float chorusDepth = 0.0f;
-    float chorusFeedback = 0.0f;
-    float chorusMix = 0.0f;
-
-    bool delayOn = false;
-    bool delaySync = false;
-    bool delayPingPong = false;
-    float delayTime = 0.0f;
-    int32_t delayDivision = 0;
-    float delayFeedback = 0.0f;
-    float delayTone = 0.0f;
-    float delayMix = 0.0f;
-
-    bool reverbOn = false;
-    float reverbSize = 0.0f;
-    float reverbDecay = 0.0f;
-    float reverbDamping = 0.0f;
-    float reverbPreDelay = 0.0f;
-    float reverbMix = 0.0f;
-
-    bool tapeOn = false;
-    float tapeWow = 0.0f;
-    float tapeFlutter = 0.0f;
-    float tapeAge = 0.0f;
-    float tapeHiss = 0.0f;
-
-    bool compOn = false;
-    float compAmount = 0.0f;
-    float compMix = 0.0f;
+    double tempo = 120.0; // the host's, for the synced delay
 
     FxSettings();
 };
@@ -186,6 +153,9 @@ struct RenderSettings
 static_assert (std::is_trivially_copyable_v<FxSettings>);
 static_assert (std::is_trivially_copyable_v<ArpSettings>);
 static_assert (std::is_trivially_copyable_v<RenderSettings>);
+
+// A record at every parameter's default, built once.
+const FxSettings& defaultFxSettings();
 
 // Step length in beats for each arp_rate choice (index clamped to 0..6).
 double arpStepBeatsForRate (int rateIndex) noexcept;

@@ -4,6 +4,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/params/ChoiceLists.h"
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -67,6 +68,9 @@ using FieldWriter = void (*) (PatchRecords&, int member, float value) noexcept;
 struct ParamField
 {
     FieldWriter write = nullptr;
+    // Puts the given value into a float field that holds infinity or NaN (the guard of
+    // records from outside); a field of another type is left alone.
+    FieldWriter keepFinite = nullptr;
     ParamRecord record = ParamRecord::none;
 };
 
@@ -94,14 +98,14 @@ constexpr T fromParameterValue (float v) noexcept
 }
 
 template <typename Record, typename C, typename V>
-void writeMember (Record* record, V C::*member, float value) noexcept
+V* memberIn (Record* record, V C::*member) noexcept
 {
-    if (record != nullptr)
-        static_cast<C&> (*record).*member = fromParameterValue<V> (value);
+    return record != nullptr ? &(static_cast<C&> (*record).*member) : nullptr;
 }
 
+// Where a field lives in the records given, or null when its record is not among them.
 template <auto Field>
-void writeField (PatchRecords& r, int member, float value) noexcept
+auto* fieldIn (PatchRecords& r, int member) noexcept
 {
     using C = typename MemberOf<decltype (Field)>::C;
     using V = typename MemberOf<decltype (Field)>::V;
@@ -110,30 +114,39 @@ void writeField (PatchRecords& r, int member, float value) noexcept
     {
         // A voice array with one entry per family member (envelope times, macros).
         static_assert (std::is_same_v<C, VoiceSettings>);
-        if (r.voice != nullptr)
-            (r.voice->*Field)[member] = fromParameterValue<std::remove_extent_t<V>> (value);
+        return r.voice != nullptr ? &(r.voice->*Field)[member] : nullptr;
     }
     else if constexpr (std::is_same_v<C, OperatorSettings>)
-    {
-        if (r.voice != nullptr)
-            writeMember (&r.voice->operators[member], Field, value);
-    }
+        return r.voice != nullptr ? memberIn (&r.voice->operators[member], Field) : nullptr;
     else if constexpr (std::is_same_v<C, LfoSettings>)
-    {
-        if (r.voice != nullptr)
-            writeMember (&r.voice->lfos[member], Field, value);
-    }
+        return r.voice != nullptr ? memberIn (&r.voice->lfos[member], Field) : nullptr;
     else if constexpr (std::is_same_v<C, VoiceSettings>)
-        writeMember (r.voice, Field, value);
+        return memberIn (r.voice, Field);
     else if constexpr (std::is_base_of_v<C, FxSettings>)
-        writeMember (r.fx, Field, value);
+        return memberIn (r.fx, Field);
     else if constexpr (std::is_same_v<C, ArpSettings>)
-        writeMember (r.arp, Field, value);
+        return memberIn (r.arp, Field);
     else
     {
         static_assert (std::is_same_v<C, RenderSettings>);
-        writeMember (r.render, Field, value);
+        return memberIn (r.render, Field);
     }
+}
+
+template <auto Field>
+void writeField (PatchRecords& r, int member, float value) noexcept
+{
+    if (auto* f = fieldIn<Field> (r, member))
+        *f = fromParameterValue<std::remove_pointer_t<decltype (f)>> (value);
+}
+
+template <auto Field>
+void keepFieldFinite (PatchRecords& r, int member, float fallback) noexcept
+{
+    auto* f = fieldIn<Field> (r, member);
+    if constexpr (std::is_floating_point_v<std::remove_pointer_t<decltype (f)>>)
+        if (f != nullptr && ! std::isfinite (*f))
+            *f = fallback;
 }
 
 template <auto Field>
@@ -155,14 +168,16 @@ inline void writeArpStepBeats (PatchRecords& r, int, float value) noexcept
     if (r.arp != nullptr)
         r.arp->stepBeats = arpStepBeatsForRate (fromParameterValue<int> (value));
 }
+
+inline void leaveAlone (PatchRecords&, int, float) noexcept {}
 } // namespace detail
 
 // The field a parameter fills, named by its member pointer.
 template <auto Field>
-constexpr ParamField field { &detail::writeField<Field>, detail::recordOf<Field>() };
+constexpr ParamField field { &detail::writeField<Field>, &detail::keepFieldFinite<Field>, detail::recordOf<Field>() };
 
 // arp_rate fills the step length in beats that its choice stands for.
-constexpr ParamField arpStepBeatsField { &detail::writeArpStepBeats, ParamRecord::arp };
+constexpr ParamField arpStepBeatsField { &detail::writeArpStepBeats, &detail::leaveAlone, ParamRecord::arp };
 
 using ChoiceList = const juce::StringArray& (*)();
 
@@ -325,7 +340,7 @@ inline constexpr ParamRow parameterTable[] = {
     toggle ("arp_on", "Arp On", false).fills (field<&ArpSettings::on>),
     choice ("arp_mode", "Arp Mode", arpModeChoices, 0).fills (field<&ArpSettings::mode>),
     choice ("arp_rate", "Arp Rate", arpRateChoices, 4).fills (arpStepBeatsField),
-    integer ("arp_oct", "Arp Octaves", 1, 4, 1).fills (field<&ArpSettings::octaves>),
+    integer ("arp_oct", "Arp Octaves", 1, maxArpOctaves, 1).fills (field<&ArpSettings::octaves>),
     real ("arp_gate", "Arp Gate", linear (0.05f, 1.0f), 0.6f).fills (field<&ArpSettings::gate>),
     unitReal ("arp_swing", "Arp Swing", 0.0f).fills (field<&ArpSettings::swing>),
     toggle ("arp_latch", "Arp Latch", false).fills (field<&ArpSettings::latch>),
