@@ -261,13 +261,13 @@ Table chip()
 Table noise()
 {
     std::vector<std::vector<float>> frames ((size_t) framesPerTable, std::vector<float> ((size_t) harmonicSlots));
-    ostra::Lcg48 random (77); // runs on through all frames
+    ostra::Lcg48 random { 77 }; // runs on through all frames
     for (int f = 0; f < framesPerTable; ++f)
     {
         const double t = frameTime (f);
         for (int h = 1; h < harmonicSlots; ++h)
         {
-            const double u = random.next();
+            const double u = random.nextUnitDouble();
             frames[(size_t) f][(size_t) h] = (float) ((u + 0.3) / std::pow ((double) h, 1.2 - t));
         }
     }

@@ -1,5 +1,6 @@
 #include "OstraProcessor.h"
 #include "RenderStages.h"
+#include "engine/MidiEvent.h"
 
 #include <cmath>
 
@@ -215,38 +216,17 @@ void OstraProcessor::renderSegments (float* left, float* right, int factor)
             pos = e;
         }
 
-        // Data bytes are masked to seven bits so a malformed event can never
-        // index past the engine's 128 keys.
-        const int status = event.data[0] & 0xF0;
-        const int d1 = event.numBytes > 1 ? (event.data[1] & 0x7F) : 0;
-        const int d2 = event.numBytes > 2 ? (event.data[2] & 0x7F) : 0;
-
-        switch (status)
+        using Kind = ostra::MidiEvent::Kind;
+        const auto message = ostra::decodeMidi (event.data, event.numBytes);
+        switch (message.kind)
         {
-            case 0x90:
-                if (d2 > 0)
-                    engine.noteOn (d1, (float) d2 * inv127);
-                else
-                    engine.noteOff (d1);
-                break;
-            case 0x80:
-                engine.noteOff (d1);
-                break;
-            case 0xE0:
-                engine.handlePitchWheel (d2 * 128 + d1);
-                break;
-            case 0xB0:
-                if (d1 == 1 || d1 == 64 || d1 == 120 || d1 == 123)
-                    engine.handleController (d1, d2);
-                break;
-            case 0xD0:
-                engine.aftertouch = (float) d1 * inv127;
-                break;
-            case 0xA0:
-                engine.aftertouch = (float) d2 * inv127;
-                break;
-            default:
-                break;
+            case Kind::noteOn:          engine.noteOn (message.number, (float) message.value * inv127); break;
+            case Kind::noteOff:         engine.noteOff (message.number); break;
+            case Kind::pitchWheel:      engine.handlePitchWheel (message.value); break;
+            case Kind::controller:      engine.handleController (message.number, message.value); break;
+            case Kind::channelPressure: // one aftertouch value for the whole instrument
+            case Kind::polyPressure:    engine.aftertouch = (float) message.value * inv127; break;
+            case Kind::other:           break;
         }
     }
 
