@@ -150,6 +150,18 @@ struct RenderSettings
     RenderSettings();
 };
 
+namespace ostra
+{
+// The host's transport for one block, as checked where it came in.
+struct Transport
+{
+    double bpm = 120.0;       // 20..400
+    double ppqPosition = 0.0; // quarter notes at the start of the block
+    bool isPlaying = false;
+    bool hasPosition = false; // without one the arpeggiator keeps its own clock
+};
+} // namespace ostra
+
 static_assert (std::is_trivially_copyable_v<FxSettings>);
 static_assert (std::is_trivially_copyable_v<ArpSettings>);
 static_assert (std::is_trivially_copyable_v<RenderSettings>);

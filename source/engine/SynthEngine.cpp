@@ -307,6 +307,8 @@ void SynthEngine::advanceGlobalLfos (int numSamples) noexcept
 
 void SynthEngine::render (float* left, float* right, int numSamples)
 {
+    // Nothing a voice reads of the engine changes while it renders.
+    const auto voiceContext = context();
     for (int offset = 0; offset < numSamples; offset += subBlockSize)
     {
         const int m = std::min (subBlockSize, numSamples - offset);
@@ -314,12 +316,12 @@ void SynthEngine::render (float* left, float* right, int numSamples)
         for (auto& v : voices)
         {
             if (v.isSounding())
-                v.render (context(), left + offset, right + offset, m);
+                v.render (voiceContext, left + offset, right + offset, m);
             if (! v.isSounding() && v.pendingNote >= 0)
             {
                 const int key = v.pendingNote;
                 v.pendingNote = -1;
-                v.start (context(), key, v.pendingVelocity, v.pendingGlideFrom);
+                v.start (voiceContext, key, v.pendingVelocity, v.pendingGlideFrom);
             }
         }
     }

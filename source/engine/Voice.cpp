@@ -211,7 +211,7 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
     time += dt;
 }
 
-void Voice::advanceDrift (float dt) noexcept
+[[gnu::always_inline]] inline void Voice::advanceDrift (float dt) noexcept
 {
     // Each voice wanders at its own speed (0.35, 0.6 or 0.85 Hz) so chords drift apart.
     driftPhase += (0.35f + 0.25f * (float) (index % 3)) * dt;
@@ -224,45 +224,14 @@ void Voice::advanceDrift (float dt) noexcept
     driftValue = driftPrevious + (driftNext - driftPrevious) * smoothStep (ostra::clampSafe (driftPhase, 0.0f, 1.0f));
 }
 
-void Voice::render (const VoiceContext& context, float* left, float* right, int m) noexcept
-{
-    const auto& s = context.settings;
-    const float dt = (float) m / (float) context.sampleRate;
 
-    // ---- Control rate: once per sub-block -------------------------------------------
-    const float pitch = updateControls (context, dt);
-    float detuneRatio[maxUnison];
-    const int n = spreadUnison (s, detuneRatio);
-    SubBlock block;
-    block.invM = 1.0f / (float) m;
-    planOperators (context, pitch, n, detuneRatio, block);
-    routeFm (block, m);
-    setUpNoiseFilterAndAmp (context, pitch);
-
-    // ---- Audio rate ---------------------------------------------------------------------
-    // Envelopes first: they do not depend on the operators, so each runs over the
-    // whole sub-block and the operator loop reads its per-sample gains.
-    float ampEnv[maxSubBlock], envLevels[maxSubBlock];
-    envelopes[ampEnvelope].process (ampEnv, m);
-    envelopes[env2Envelope].process (envLevels, m);
-    envelopes[env3Envelope].process (envLevels, m);
-    fillOperatorRamps (s, block, m);
-
-    float bufL[maxSubBlock] {}, bufR[maxSubBlock] {};
-    runOperators (block, m, n, bufL, bufR);
-
-    if (s.noiseOn)
-        noise.process (bufL, bufR, m, noiseRamp[0], noiseRamp[1]);
-    if (s.filterOn)
-        filter.process (bufL, bufR, m, mixRamp[0], mixRamp[1]);
-
-    applyAmp (left, right, bufL, bufR, ampEnv, m);
-    finishSubBlock();
-}
+// The steps of render, in order. They run once per sub-block and are kept apart for
+// reading only: inlined into render, the compiler sees the whole sub-block as one, the
+// unison count's range included, which keeps the lane copies short and inline.
 
 // Envelope coefficients, the voice's LFOs, the modulation of every voice destination,
 // glide and drift; returns the pitch in semitones (MIDI key scale).
-float Voice::updateControls (const VoiceContext& context, float dt) noexcept
+[[gnu::always_inline]] inline float Voice::updateControls (const VoiceContext& context, float dt) noexcept
 {
     const auto& s = context.settings;
     setEnvelopeParameters (s, context.sampleRate);
@@ -285,7 +254,7 @@ float Voice::updateControls (const VoiceContext& context, float dt) noexcept
 
 // Sub-voices spread evenly over -1..1, detuned by up to +-detune^2 semitones and panned
 // symmetrically by the width. Returns how many there are.
-int Voice::spreadUnison (const VoiceSettings& s, float (&detuneRatio)[maxUnison]) noexcept
+[[gnu::always_inline]] inline int Voice::spreadUnison (const VoiceSettings& s, float (&detuneRatio)[maxUnison]) noexcept
 {
     const int n = s.unisonCount < 1 ? 1 : std::min (s.unisonCount, (int32_t) maxUnison);
     const float spread = plain[ModDest::unisonDetune] * plain[ModDest::unisonDetune];
@@ -308,7 +277,7 @@ int Voice::spreadUnison (const VoiceSettings& s, float (&detuneRatio)[maxUnison]
 
 // Each playing operator's pitch, table level, phase increments, the targets of its
 // ramps and its kernel.
-void Voice::planOperators (const VoiceContext& context, float pitch, int n, const float (&detuneRatio)[maxUnison],
+[[gnu::always_inline]] inline void Voice::planOperators (const VoiceContext& context, float pitch, int n, const float (&detuneRatio)[maxUnison],
                            SubBlock& block) noexcept
 {
     const auto& s = context.settings;
@@ -325,6 +294,7 @@ void Voice::planOperators (const VoiceContext& context, float pitch, int n, cons
     }
 
     const int lanes = lanesFor (n);
+    int activeCount = 0;
     for (int op = numOperators - 1; op >= 0; --op)
     {
         if (! block.active[op])
@@ -367,15 +337,18 @@ void Voice::planOperators (const VoiceContext& context, float pitch, int n, cons
         plan.crushSteps = std::exp2 (10.0f - 8.5f * w);
         plan.crushLevels = std::exp2 (12.0f - 10.5f * w);
         block.runners[op] = runnersFor (os.warpMode, frames > 1, lanes);
-        block.order[block.activeCount++] = op;
+        block.order[activeCount++] = op;
     }
+    block.activeCount = activeCount;
 }
 
 // FM routes: both ends playing and some amount in this sub-block, sources in A..D order,
 // each amount ramped per sample. When no operator reads a lower one, each operator can
 // run its whole sub-block in turn, D first; otherwise they take turns sample by sample.
-void Voice::routeFm (SubBlock& block, int m) noexcept
+[[gnu::always_inline]] inline void Voice::routeFm (SubBlock& block, int m) noexcept
 {
+    const float invM = block.invM;
+    bool blockWise = true;
     for (int op = 0; op < numOperators; ++op)
     {
         if (! block.active[op])
@@ -388,15 +361,16 @@ void Voice::routeFm (SubBlock& block, int m) noexcept
                 continue;
             const int r = plan.routeCount++;
             plan.routeSource[r] = src;
-            block.blockWise = block.blockWise && src >= op;
-            const float step = (ramp[1] - ramp[0]) * block.invM;
+            blockWise = blockWise && src >= op;
+            const float step = (ramp[1] - ramp[0]) * invM;
             for (int i = 0; i < m; ++i)
                 plan.fmAmount[r][i] = ramp[0] + step * (float) (i + 1);
         }
     }
+    block.blockWise = blockWise;
 }
 
-void Voice::setUpNoiseFilterAndAmp (const VoiceContext& context, float pitch) noexcept
+[[gnu::always_inline]] inline void Voice::setUpNoiseFilterAndAmp (const VoiceContext& context, float pitch) noexcept
 {
     const auto& s = context.settings;
     const bool first = firstBlock;
@@ -416,7 +390,7 @@ void Voice::setUpNoiseFilterAndAmp (const VoiceContext& context, float pitch) no
 
 // Each playing operator's envelope, and its gain, output level, warp and frame position
 // per sample.
-void Voice::fillOperatorRamps (const VoiceSettings& s, SubBlock& block, int m) noexcept
+[[gnu::always_inline]] inline void Voice::fillOperatorRamps (const VoiceSettings& s, SubBlock& block, int m) noexcept
 {
     const float invM = block.invM;
     float envLevels[maxSubBlock];
@@ -457,7 +431,7 @@ void Voice::fillOperatorRamps (const VoiceSettings& s, SubBlock& block, int m) n
 // The kernels over a working copy of the operators' state, then the unison mix into the
 // voice's stereo pair. An operator that does not play outputs 0, and its memories follow
 // as if it had run.
-void Voice::runOperators (SubBlock& block, int m, int n, float* bufL, float* bufR) noexcept
+[[gnu::always_inline]] inline void Voice::runOperators (SubBlock& block, int m, int n, float* bufL, float* bufR) noexcept
 {
     const float unisonScale = 1.0f / std::sqrt ((float) n);
     float panL[maxUnison], panR[maxUnison];
@@ -530,7 +504,7 @@ void Voice::runOperators (SubBlock& block, int m, int n, float* bufL, float* buf
 
 // The output gain ramp times the amp envelope, faded out while the voice is stolen;
 // adds the voice into the engine's pair.
-void Voice::applyAmp (float* left, float* right, const float* bufL, const float* bufR, const float* ampEnv, int m) noexcept
+[[gnu::always_inline]] inline void Voice::applyAmp (float* left, float* right, const float* bufL, const float* bufR, const float* ampEnv, int m) noexcept
 {
     const float invM = 1.0f / (float) m;
     const float amp0 = ampRamp[0], ampStep = (ampRamp[1] - amp0) * invM;
@@ -561,7 +535,7 @@ void Voice::applyAmp (float* left, float* right, const float* bufL, const float*
             e.silence();
 }
 
-void Voice::finishSubBlock() noexcept
+[[gnu::always_inline]] inline void Voice::finishSubBlock() noexcept
 {
     guardState();
     firstBlock = false;
@@ -570,6 +544,42 @@ void Voice::finishSubBlock() noexcept
         note = -1;
         gate = false;
     }
+}
+
+void Voice::render (const VoiceContext& context, float* left, float* right, int m) noexcept
+{
+    const auto& s = context.settings;
+    const float dt = (float) m / (float) context.sampleRate;
+
+    // ---- Control rate: once per sub-block -------------------------------------------
+    const float pitch = updateControls (context, dt);
+    float detuneRatio[maxUnison];
+    const int n = spreadUnison (s, detuneRatio);
+    SubBlock block;
+    block.invM = 1.0f / (float) m;
+    planOperators (context, pitch, n, detuneRatio, block);
+    routeFm (block, m);
+    setUpNoiseFilterAndAmp (context, pitch);
+
+    // ---- Audio rate ---------------------------------------------------------------------
+    // Envelopes first: they do not depend on the operators, so each runs over the
+    // whole sub-block and the operator loop reads its per-sample gains.
+    float ampEnv[maxSubBlock], envLevels[maxSubBlock];
+    envelopes[ampEnvelope].process (ampEnv, m);
+    envelopes[env2Envelope].process (envLevels, m);
+    envelopes[env3Envelope].process (envLevels, m);
+    fillOperatorRamps (s, block, m);
+
+    float bufL[maxSubBlock] {}, bufR[maxSubBlock] {};
+    runOperators (block, m, n, bufL, bufR);
+
+    if (s.noiseOn)
+        noise.process (bufL, bufR, m, noiseRamp[0], noiseRamp[1]);
+    if (s.filterOn)
+        filter.process (bufL, bufR, m, mixRamp[0], mixRamp[1]);
+
+    applyAmp (left, right, bufL, bufR, ampEnv, m);
+    finishSubBlock();
 }
 
 void Voice::guardState() noexcept

@@ -51,41 +51,10 @@ void OstraProcessor::pullVoiceSettings (VoiceSettings& s)
 
 void OstraProcessor::pullFxSettings (FxSettings& fx)
 {
-    // Global modulation of the effects, from the source values the engine left at
-    // the end of its previous render. Routes to voice destinations are the voices' job.
-    std::fill (std::begin (fxModSum), std::end (fxModSum), 0.0f);
-    for (int i = 0; i < voiceSettings.routeCount; ++i)
-    {
-        const auto& route = voiceSettings.routes[i];
-        if (route.destination >= ModDest::firstFx && route.destination < ModDest::count)
-            fxModSum[route.destination] += engine.getGlobalSourceValue (route.source) * route.amount;
-    }
-
-    fx.tempo = voiceSettings.bpm;
-
+    // Plain values; the render path applies the global modulation of the effects.
     ostra::PatchRecords records;
     records.fx = &fx;
     raw.fill (records);
-
-    // The effect destinations carry the global modulation.
-    for (const auto& p : ostra::parameterList())
-        if (p.destination >= ModDest::firstFx && p.row->field.record == ostra::ParamRecord::fx)
-            p.row->field.write (records, p.member, modulatedFxValue (p.destination));
-}
-
-float OstraProcessor::fxModulatedValue (const juce::String& id)
-{
-    const int i = modDestinationIndex (id);
-    return i > 0 ? modulatedFxValue (i) : 0.0f;
-}
-
-float OstraProcessor::modulatedFxValue (int destination)
-{
-    float v = voiceSettings.norm[destination] + fxModSum[destination];
-    v = std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : voiceSettings.norm[destination];
-    engine.displayValues[destination].store (v, std::memory_order_relaxed);
-
-    return ostra::destinationRange (destination).convertFrom0to1 (v);
 }
 
 std::shared_ptr<ostra::Wavetable> OstraProcessor::getOperatorTable (int op)
