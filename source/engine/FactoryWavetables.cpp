@@ -1,3 +1,4 @@
+#include "Dimensions.h"
 #include "Wavetable.h"
 #include "WavetableBuilding.h"
 
@@ -282,6 +283,7 @@ WavetableBank buildFactoryWavetables (int threads)
                                                organ, metal, grit, digital, chip, noise };
     static constexpr int longestFirst[] = { 8, 5, 1, 9, 10, 2, 11, 4, 3, 7, 6, 0 };
     constexpr int count = (int) std::size (builders);
+    static_assert (count == ostra::numFactoryTables && std::size (longestFirst) == std::size (builders));
 
     // The tables are independent: each thread takes the next unbuilt one.
     WavetableBank bank ((size_t) count);
