@@ -160,9 +160,9 @@ void RenderPath::modulateEffects (const FxSettings& base, double tempo) noexcept
     fx.tempo = tempo;
     PatchRecords records;
     records.fx = &fx;
-    for (const auto& row : parameterTable)
-        if (row.field.record == ParamRecord::fx && row.destination >= ModDest::firstFx)
-            row.field.write (records, 0, fxModulatedValue (row.destination));
+    for (const auto* row : effectRows)
+        if (row->destination >= ModDest::firstFx)
+            row->field.write (records, 0, fxModulatedValue (row->destination));
 }
 
 float RenderPath::fxModulatedValue (int destination) noexcept
@@ -171,7 +171,7 @@ float RenderPath::fxModulatedValue (int destination) noexcept
     float v = voice.norm[destination] + fxModSum[destination];
     v = std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : voice.norm[destination];
     engine.displayValues[destination].store (v, std::memory_order_relaxed);
-    return destinationRange (destination).convertFrom0to1 (v);
+    return ranges[destination].convertFrom0to1 (v);
 }
 
 void RenderPath::renderSegments (float* left, float* right, int factor, const juce::MidiBuffer& midi, int n) noexcept

@@ -6,6 +6,7 @@
 #include "FxRack.h"
 #include "MidiEvent.h"
 #include "SynthEngine.h"
+#include "engine/params/ParameterList.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -88,6 +89,8 @@ private:
     double hostRate = 44100.0;
     int maxBlock = 512;
     FxSettings fx;
+    // Each destination's range, by modulation index, from the parameter table.
+    const juce::NormalisableRange<float>* ranges = destinationRanges();
     // Effect-destination modulation sums of this block, by destination index.
     float fxModSum[maxDestinations] {};
 };

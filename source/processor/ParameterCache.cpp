@@ -20,7 +20,7 @@ ParameterCache ParameterCache::bind (const juce::AudioProcessorValueTreeState& t
         const auto& row = *p.row;
         const juce::String suffix (row.id);
         if (row.field.write != nullptr)
-            c.entries.push_back ({ raw, row.field.write, row.field.record, p.member });
+            c.entriesFor (row.field.record).push_back ({ raw, row.field.write, p.member });
         else if (row.family == ostra::ParamFamily::operators && suffix == "table")
             c.operatorTable[p.member] = raw;
         else if (row.family == ostra::ParamFamily::slots)
@@ -29,22 +29,32 @@ ParameterCache ParameterCache::bind (const juce::AudioProcessorValueTreeState& t
     return c;
 }
 
+std::vector<ParameterCache::Entry>& ParameterCache::entriesFor (ostra::ParamRecord record)
+{
+    switch (record)
+    {
+        case ostra::ParamRecord::fx:     return fxEntries;
+        case ostra::ParamRecord::arp:    return arpEntries;
+        case ostra::ParamRecord::render: return renderEntries;
+        case ostra::ParamRecord::voice:
+        case ostra::ParamRecord::none:   break;
+    }
+    return voiceEntries;
+}
+
 void ParameterCache::fill (ostra::PatchRecords& records) const noexcept
 {
-    const auto wanted = [&records] (ostra::ParamRecord record)
+    const auto fillFrom = [&records] (const std::vector<Entry>& entries)
     {
-        switch (record)
-        {
-            case ostra::ParamRecord::voice:  return records.voice != nullptr;
-            case ostra::ParamRecord::fx:     return records.fx != nullptr;
-            case ostra::ParamRecord::arp:    return records.arp != nullptr;
-            case ostra::ParamRecord::render: return records.render != nullptr;
-            case ostra::ParamRecord::none:   break;
-        }
-        return false;
-    };
-
-    for (const auto& e : entries)
-        if (wanted (e.record))
+        for (const auto& e : entries)
             e.write (records, e.member, rawValue (e.raw));
+    };
+    if (records.voice != nullptr)
+        fillFrom (voiceEntries);
+    if (records.fx != nullptr)
+        fillFrom (fxEntries);
+    if (records.arp != nullptr)
+        fillFrom (arpEntries);
+    if (records.render != nullptr)
+        fillFrom (renderEntries);
 }

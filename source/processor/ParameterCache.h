@@ -36,10 +36,11 @@ private:
     {
         Raw raw = nullptr;
         ostra::FieldWriter write = nullptr;
-        ostra::ParamRecord record = ostra::ParamRecord::none;
         int member = 0;
     };
-    std::vector<Entry> entries;
+    // By record: the voice's, the effects', the arpeggiator's, the render path's.
+    std::vector<Entry> voiceEntries, fxEntries, arpEntries, renderEntries;
+    std::vector<Entry>& entriesFor (ostra::ParamRecord record);
 };
 
 // Reading rules shared by every snapshot: a flag is a raw value above 0.5, an index

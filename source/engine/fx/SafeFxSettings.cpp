@@ -14,9 +14,8 @@ FxSettings finiteFxSettings (const FxSettings& fx) noexcept
 
     PatchRecords records;
     records.fx = &safe;
-    for (const auto& row : parameterTable)
-        if (row.field.record == ParamRecord::fx)
-            row.field.keepFinite (records, 0, row.defaultValue);
+    for (const auto* row : effectRows)
+        row->field.keepFinite (records, 0, row->defaultValue);
     return safe;
 }
 } // namespace ostra

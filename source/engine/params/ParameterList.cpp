@@ -139,6 +139,11 @@ const juce::NormalisableRange<float>& destinationRange (int destination) noexcep
     return spelledOut().ranges[(size_t) (destination >= 0 && destination < maxDestinations ? destination : 0)];
 }
 
+const juce::NormalisableRange<float>* destinationRanges() noexcept
+{
+    return spelledOut().ranges.data();
+}
+
 void applyParameterDefaults (PatchRecords& records) noexcept
 {
     for (const auto& row : parameterTable)

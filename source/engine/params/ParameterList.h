@@ -26,6 +26,8 @@ const std::vector<Parameter>& parameterList();
 // modulated normalised value back into the parameter's units. Index 0 and indices past
 // the table have a plain 0..1 range.
 const juce::NormalisableRange<float>& destinationRange (int destination) noexcept;
+// All of them, by modulation index (maxDestinations entries), for a caller that keeps them.
+const juce::NormalisableRange<float>* destinationRanges() noexcept;
 
 // Writes every parameter's default into the records given.
 void applyParameterDefaults (PatchRecords& records) noexcept;

@@ -4,6 +4,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/params/ChoiceLists.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -462,4 +463,24 @@ constexpr RowDestination destinationOf (const char* id, ParamFamily family = Par
 }
 
 constexpr int numParameters = countParameters();
+
+// The rows that fill a field of the effect record, in table order; with their
+// modulation index, the effect destinations among them.
+constexpr int countEffectRows() noexcept
+{
+    int n = 0;
+    for (const auto& row : parameterTable)
+        n += row.field.record == ParamRecord::fx ? 1 : 0;
+    return n;
+}
+
+inline constexpr auto effectRows = []
+{
+    std::array<const ParamRow*, countEffectRows()> rows {};
+    int n = 0;
+    for (const auto& row : parameterTable)
+        if (row.field.record == ParamRecord::fx)
+            rows[(size_t) n++] = &row;
+    return rows;
+}();
 } // namespace ostra
