@@ -5,6 +5,7 @@
 #include "Lfo.h"
 #include "Voice.h"
 #include "VoiceContext.h"
+#include "engine/params/ParameterList.h"
 
 #include <atomic>
 
@@ -67,8 +68,10 @@ private:
     // What every voice reads of the engine during a sub-block.
     VoiceContext context() const noexcept
     {
-        return { settings, sampleRate, pitchBend, modWheel, aftertouch, globalLfoOut };
+        return { settings, sampleRate, pitchBend, modWheel, aftertouch, globalLfoOut, destinationRanges };
     }
+
+    const juce::NormalisableRange<float>* destinationRanges = ostra::destinationRanges();
 
     bool isPoly() const noexcept { return settings.poly > 1; }
     bool glideOn() const noexcept { return settings.glide > 0.0005f; }

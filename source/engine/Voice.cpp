@@ -2,7 +2,6 @@
 
 #include "ModIndices.h"
 #include "OperatorKernels.h"
-#include "engine/params/ParameterList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,25 +147,31 @@ void Voice::applyModulation (const VoiceContext& context) noexcept
     std::memcpy (norm + first, s.norm + first, sizeof (float) * (size_t) (last - first + 1));
     std::memcpy (plain + first, s.plain + first, sizeof (float) * (size_t) (last - first + 1));
 
+    // Only the destinations that some route reaches differ from the patch's values.
     float sum[ModDest::lastVoice + 1] {};
     bool marked[ModDest::lastVoice + 1] {};
+    int routed[VoiceSettings::maxRoutes];
+    int routedCount = 0;
     const int routeCount = ostra::clampSafe (s.routeCount, 0, VoiceSettings::maxRoutes);
     for (int r = 0; r < routeCount; ++r)
     {
         const auto& route = s.routes[r];
-        if (route.destination < first || route.destination > last || route.source < 1 || route.source >= ModSource::count)
+        const int d = route.destination;
+        if (d < first || d > last || route.source < 1 || route.source >= ModSource::count)
             continue;
-        sum[route.destination] += v[route.source] * route.amount;
-        marked[route.destination] = true;
+        sum[d] += v[route.source] * route.amount;
+        if (! marked[d])
+            routed[routedCount++] = d;
+        marked[d] = true;
     }
 
-    for (int j = first; j <= last; ++j)
+    const auto* ranges = context.destinationRanges;
+    for (int i = 0; i < routedCount; ++i)
     {
-        if (! marked[j])
-            continue;
+        const int j = routed[i];
         const float n = ostra::clampSafe (s.norm[j] + sum[j], 0.0f, 1.0f);
         norm[j] = n;
-        plain[j] = ostra::destinationRange (j).convertFrom0to1 (n);
+        plain[j] = ranges[j].convertFrom0to1 (n);
     }
 }
 
