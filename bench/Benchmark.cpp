@@ -5,6 +5,7 @@
 #include "processor/OstraProcessor.h"
 #include "engine/Wavetable.h"
 #include "engine/WavetableBuilding.h"
+#include "engine/params/ParameterList.h"
 
 #include <chrono>
 #include <ctime>
@@ -160,37 +161,26 @@ std::shared_ptr<ostra::Wavetable> benchTable()
     return t;
 }
 
-// The processor's parameter defaults as a voice record (the snapshot's job once the
-// audio path is in place).
-VoiceSettings defaultVoiceSettings (OstraProcessor& p)
+// A voice record at the parameter defaults, every operator reading the bench table.
+VoiceSettings defaultVoiceSettings()
 {
-    VoiceSettings s = p.voiceSettings;
-    for (int j = 1; j < ModDest::count; ++j)
-        if (auto* param = p.destinationParams[(size_t) j])
-        {
-            s.norm[j] = param->getDefaultValue();
-            s.plain[j] = s.ranges[j]->snapToLegalValue (s.ranges[j]->convertFrom0to1 (s.norm[j]));
-        }
-    s.operators[0].on = true;
+    VoiceSettings s;
     const auto table = benchTable();
     for (auto& op : s.operators)
         op.table = table;
-    s.envAttack[0] = s.envAttack[1] = 0.001f;
-    s.envDecay[0] = s.envDecay[1] = 0.6f;
-    s.envRelease[0] = s.envRelease[1] = 0.3f;
     return s;
 }
 
 void setPlain (VoiceSettings& s, int j, float value)
 {
     s.plain[j] = value;
-    s.norm[j] = s.ranges[j]->convertTo0to1 (value);
+    s.norm[j] = ostra::destinationRange (j).convertTo0to1 (value);
 }
 
 // Four operators in a stack with feedback on D, eight unison sub-voices, filter on.
-VoiceSettings stressSettings (OstraProcessor& p)
+VoiceSettings stressSettings()
 {
-    auto s = defaultVoiceSettings (p);
+    auto s = defaultVoiceSettings();
     for (int op = 0; op < 4; ++op)
     {
         s.operators[op].on = true;
@@ -274,12 +264,12 @@ void benchStressThroughProcessor (double seconds)
     }
 }
 
-void benchSynthEngine (OstraProcessor& p, double seconds)
+void benchSynthEngine (double seconds)
 {
     std::printf ("synth engine alone (SynthEngine::render, no drive/effects):\n");
     auto engine = std::make_unique<SynthEngine>();
-    report ("  default patch, one note", renderEngineFor (*engine, defaultVoiceSettings (p), 48000.0, seconds, 1));
-    const auto stress = stressSettings (p);
+    report ("  default patch, one note", renderEngineFor (*engine, defaultVoiceSettings(), 48000.0, seconds, 1));
+    const auto stress = stressSettings();
     engine = std::make_unique<SynthEngine>();
     report ("  stress: 16 notes x 4 ops, FM, unison 8, filter, High",
             renderEngineFor (*engine, stress, 96000.0, seconds, 16));
@@ -289,7 +279,7 @@ void benchSynthEngine (OstraProcessor& p, double seconds)
 
 // Every factory program holding a four-note chord, each in a fresh instance at the
 // quality the program leaves set; names the slowest.
-void reportFactoryPrograms()
+void reportFactoryPrograms (double seconds)
 {
     std::printf ("\nfactory programs, four-note chord (C4 E4 G4 B4), 48 kHz:\n");
     const int count = (int) getFactoryBank().size();
@@ -299,7 +289,7 @@ void reportFactoryPrograms()
     {
         OstraProcessor p;
         p.setCurrentProgram (i);
-        const auto figure = renderFor (p, 48000.0, 512, 3.0, { 60, 64, 67, 71 });
+        const auto figure = renderFor (p, 48000.0, 512, seconds, { 60, 64, 67, 71 });
         const auto label = juce::String (i) + " " + p.getProgramName (i);
         report (label.toRawUTF8(), figure);
         if (figure.realTimeFactor < slowestFactor)
@@ -312,20 +302,39 @@ void reportFactoryPrograms()
 }
 } // namespace
 
+// quarn-bench [quick] [figure ...]: every figure, or only the named ones (tables,
+// default, rack, stress, engine, programs). "quick" renders one second per figure, for
+// profiling under callgrind.
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::StringArray figures;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "quick")
+            quick = true;
+        else
+            figures.add (arg);
+    }
+    const auto wanted = [&figures] (const char* name) { return figures.isEmpty() || figures.contains (name); };
+    const double seconds = quick ? 1.0 : 10.0;
+
     std::printf ("quarn-bench: 48 kHz, 512-sample blocks, one thread\n");
-    reportWavetableBuilding();
+    if (wanted ("tables"))
+        reportWavetableBuilding();
 
     OstraProcessor p;
-    report ("default patch, one note", renderFor (p, 48000.0, 512, 10.0, { 69 }));
-    report ("effects rack alone, every stage on", rackFor (48000.0, 512, 10.0));
-
-    // "quarn-bench quick" renders one second per figure (for profiling under callgrind).
-    const bool quick = argc > 1 && juce::String (argv[1]) == "quick";
-    benchStressThroughProcessor (quick ? 1.0 : 10.0);
-    benchSynthEngine (p, quick ? 1.0 : 10.0);
-    reportFactoryPrograms();
+    if (wanted ("default"))
+        report ("default patch, one note", renderFor (p, 48000.0, 512, seconds, { 69 }));
+    if (wanted ("rack"))
+        report ("effects rack alone, every stage on", rackFor (48000.0, 512, seconds));
+    if (wanted ("stress"))
+        benchStressThroughProcessor (seconds);
+    if (wanted ("engine"))
+        benchSynthEngine (seconds);
+    if (wanted ("programs"))
+        reportFactoryPrograms (quick ? 1.0 : 3.0);
     return 0;
 }

@@ -57,8 +57,9 @@ juce::AudioBuffer<float> renderSequence (juce::AudioPluginInstance& plugin, cons
     head.sampleRate = options.sampleRate;
 
     plugin.setPlayHead (&head);
-    plugin.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
-    plugin.prepareToPlay (options.sampleRate, options.blockSize);
+    const int preparedBlock = options.preparedBlockSize > 0 ? options.preparedBlockSize : options.blockSize;
+    plugin.setRateAndBufferSizeDetails (options.sampleRate, preparedBlock);
+    plugin.prepareToPlay (options.sampleRate, preparedBlock);
     if (options.program >= 0)
         plugin.setCurrentProgram (options.program);
 
@@ -72,6 +73,8 @@ juce::AudioBuffer<float> renderSequence (juce::AudioPluginInstance& plugin, cons
     for (int start = 0; start < total; start += options.blockSize)
     {
         const int n = juce::jmin (options.blockSize, total - start);
+        if (options.beforeBlock)
+            options.beforeBlock (start);
         midi.clear();
         while (eventIndex < sequence.getNumEvents())
         {

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <functional>
 
 namespace quarnhost
 {
@@ -38,10 +39,14 @@ struct RenderOptions
 {
     double sampleRate = 44100.0;
     int blockSize = 512;
+    int preparedBlockSize = 0; // the size announced at activation; 0: blockSize
     double seconds = 4.0;
     int program = -1;          // -1 keeps the current program
     double bpm = 120.0;
     bool playing = true;
+    // Called before each block with its first sample (after activation and the
+    // program change), for parameter changes at block boundaries.
+    std::function<void (int startSample)> beforeBlock;
 };
 
 // Timed MIDI in seconds (as from a file), played through the instance block by block.

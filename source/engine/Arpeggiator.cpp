@@ -1,4 +1,5 @@
 #include "Arpeggiator.h"
+#include "MidiEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,6 @@ constexpr int minGateSamples = 8;
 constexpr double minBpm = 20.0, maxBpm = 400.0;
 constexpr double minStepBeats = 1.0 / 32.0, maxStepBeats = 16.0;
 constexpr double maxBeatPosition = 1.0e9;
-
-constexpr uint8_t allSoundOffController = 120;
-constexpr uint8_t allNotesOffController = 123;
 
 double finiteOr (double value, double fallback) noexcept
 {
@@ -44,27 +42,12 @@ void addNoteOff (juce::MidiBuffer& out, int key, int sample)
     out.addEvent (bytes, 3, sample);
 }
 
-enum class EventKind { noteOn, noteOff, allNotesOff, other };
-
-EventKind kindOf (const juce::MidiMessageMetadata& event) noexcept
+ostra::MidiEvent decode (const juce::MidiMessageMetadata& event) noexcept
 {
-    if (event.numBytes < 3)
-        return EventKind::other;
-
-    const auto status = event.data[0] & 0xf0;
-
-    if (status == 0x90)
-        return event.data[2] > 0 ? EventKind::noteOn : EventKind::noteOff;
-    if (status == 0x80)
-        return EventKind::noteOff;
-    if (status == 0xb0 && (event.data[1] == allNotesOffController || event.data[1] == allSoundOffController))
-        return EventKind::allNotesOff;
-
-    return EventKind::other;
+    return ostra::decodeMidi (event.data, event.numBytes);
 }
 
-int keyOf (const juce::MidiMessageMetadata& event) noexcept { return event.data[1] & 0x7f; }
-float velocityOf (const juce::MidiMessageMetadata& event) noexcept { return float (event.data[2] & 0x7f) / 127.0f; }
+float velocityOf (const ostra::MidiEvent& e) noexcept { return float (e.value) / 127.0f; }
 } // namespace
 
 void Arpeggiator::prepare (double newSampleRate)
@@ -134,7 +117,7 @@ void Arpeggiator::processOff (const juce::MidiBuffer& midi)
 
         pendingCount = 0;
 
-        for (int key = 0; key < 128; ++key)
+        for (int key = 0; key < ostra::numMidiKeys; ++key)
             if (keyDown[key])
                 addNoteOn (output, key, velocityByte (keyVelocity[key]), 0);
 
@@ -148,20 +131,19 @@ void Arpeggiator::processOff (const juce::MidiBuffer& midi)
     {
         output.addEvent (event.data, event.numBytes, event.samplePosition);
 
-        switch (kindOf (event))
+        const auto e = decode (event);
+        if (e.kind == ostra::MidiEvent::Kind::noteOn)
         {
-            case EventKind::noteOn:
-                keyDown[keyOf (event)] = true;
-                keyVelocity[keyOf (event)] = velocityOf (event);
-                break;
-            case EventKind::noteOff:
-                keyDown[keyOf (event)] = false;
-                break;
-            case EventKind::allNotesOff:
-                std::fill (std::begin (keyDown), std::end (keyDown), false);
-                break;
-            case EventKind::other:
-                break;
+            keyDown[e.number] = true;
+            keyVelocity[e.number] = velocityOf (e);
+        }
+        else if (e.kind == ostra::MidiEvent::Kind::noteOff)
+        {
+            keyDown[e.number] = false;
+        }
+        else if (e.isAllNotesOff())
+        {
+            std::fill (std::begin (keyDown), std::end (keyDown), false);
         }
     }
 }
@@ -173,7 +155,7 @@ void Arpeggiator::processOn (const juce::MidiBuffer& midi)
         // Take over the keys held: their direct sounds end, and they become the pattern.
         heldCount = 0;
 
-        for (int key = 0; key < 128; ++key)
+        for (int key = 0; key < ostra::numMidiKeys; ++key)
         {
             if (keyDown[key])
             {
@@ -246,21 +228,20 @@ void Arpeggiator::processOn (const juce::MidiBuffer& midi)
 
 void Arpeggiator::handleEvent (const juce::MidiMessageMetadata& event, int sample)
 {
-    switch (kindOf (event))
+    const auto e = decode (event);
+    if (e.kind == ostra::MidiEvent::Kind::noteOn)
     {
-        case EventKind::noteOn:
-            noteOn (keyOf (event), velocityOf (event), sample);
-            break;
-        case EventKind::noteOff:
-            noteOff (keyOf (event));
-            break;
-        case EventKind::allNotesOff:
+        noteOn (e.number, velocityOf (e), sample);
+    }
+    else if (e.kind == ostra::MidiEvent::Kind::noteOff)
+    {
+        noteOff (e.number);
+    }
+    else
+    {
+        if (e.isAllNotesOff())
             allNotesOff (sample);
-            output.addEvent (event.data, event.numBytes, sample);
-            break;
-        case EventKind::other:
-            output.addEvent (event.data, event.numBytes, sample);
-            break;
+        output.addEvent (event.data, event.numBytes, sample); // everything else passes on
     }
 }
 
@@ -387,7 +368,7 @@ void Arpeggiator::triggerStep (juce::MidiBuffer& out, int sample, int64_t step, 
     if (mode != asPlayed)
         std::sort (notes, notes + heldCount, [] (const HeldNote& a, const HeldNote& b) { return a.key < b.key; });
 
-    const int octaves = juce::jlimit (1, 4, (int) s.octaves);
+    const int octaves = juce::jlimit (1, ostra::maxArpOctaves, (int) s.octaves);
     const double gate = juce::jlimit (0.02, 1.0, finiteOr (s.gate, 0.6));
     const auto gateSamples = (int) (gate * stepBeats * beatSamples);
     const bool accent = laneValue == 2;
@@ -422,8 +403,7 @@ void Arpeggiator::triggerStep (juce::MidiBuffer& out, int sample, int64_t step, 
                 break;
             }
             case 3: // Random
-                randomState = (randomState * 0x5DEECE66Dull + 11) & ((1ull << 48) - 1);
-                index = (int64_t) (((randomState >> 16) * (uint64_t) positions) >> 32);
+                index = (int64_t) (((uint64_t) randomState.nextBits() * (uint64_t) positions) >> 32);
                 break;
             default: // Up and As Played
                 index = counter % positions;

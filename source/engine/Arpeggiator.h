@@ -1,6 +1,9 @@
 #pragma once
 
 #include "EngineSettings.h"
+#include "Random.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
 #include <cstdint>
@@ -71,8 +74,8 @@ private:
     int32_t heldCount = 0;
     PendingOff pendingOffs[maxPendingOffs] {};
     int32_t pendingCount = 0;
-    bool keyDown[128] {};
-    float keyVelocity[128] {};
+    bool keyDown[ostra::numMidiKeys] {};
+    float keyVelocity[ostra::numMidiKeys] {};
     int64_t stepCounter = 0;
     bool running = false;
     bool wasOn = false;
@@ -84,7 +87,7 @@ private:
     int64_t clockSamples = 0;
     double clockSamplesPerBeat = 22050.0;
     double lastStepTime = noStep; // beat time of the last step played
-    uint64_t randomState = 1234;  // 48-bit generator of the Random mode
+    ostra::Lcg48 randomState { 1234 }; // the Random mode's generator
 
     // The host's beat position at the end of the last block it played: when the host
     // stops, the own clock carries on from there so the grid runs on without a gap.

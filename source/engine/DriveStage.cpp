@@ -1,5 +1,6 @@
 #include "DriveStage.h"
 
+#include "engine/EngineSettings.h"
 #include "engine/fx/FxMath.h"
 #include "engine/fx/SafeFxSettings.h"
 
@@ -46,27 +47,26 @@ void DriveStage::prepare (double rate)
     mixSmoother.setCurrentAndTargetValue (mixSmoother.getTargetValue());
     amountSmoother.setCurrentAndTargetValue (amountSmoother.getTargetValue());
     fadeStep = (float) (1.0 / (0.015 * sampleRate));
-    lowpass[0] = lowpass[1] = dcIn[0] = dcIn[1] = dcOut[0] = dcOut[1] = 0.0f;
-    toneCoefficient = -1.0f;
+    reset();
 }
 
-void DriveStage::clearState() noexcept
+void DriveStage::reset() noexcept
 {
     lowpass[0] = lowpass[1] = dcIn[0] = dcIn[1] = dcOut[0] = dcOut[1] = 0.0f;
     toneCoefficient = -1.0f;
 }
 
-void DriveStage::process (float* const* channels, int numSamples, const FxSettings& settings)
+void DriveStage::process (float* const* channels, int numSamples, const DriveSettings& settings)
 {
     if (numSamples <= 0)
         return;
-    const FxSettings fx = ostra::finiteFxSettings (settings);
+    const DriveSettings fx = ostra::finiteFxSettings (settings);
 
     if (! fx.driveOn && fade <= 0.0f)
     {
         if (active)
         {
-            clearState();
+            reset();
             active = false;
         }
         mixSmoother.setCurrentAndTargetValue (fx.driveMix);
@@ -120,7 +120,7 @@ void DriveStage::process (float* const* channels, int numSamples, const FxSettin
     for (int c = 0; c < 2; ++c)
         if (! std::isfinite (lowpass[c]) || ! std::isfinite (dcOut[c]))
         {
-            clearState();
+            reset();
             break;
         }
 }

@@ -1,6 +1,17 @@
 #pragma once
 
-#include "EngineSettings.h"
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <cstdint>
+
+// The drive's part of FxSettings.
+struct DriveSettings
+{
+    bool driveOn = false;
+    int32_t driveMode = 0; // 0 Tube, 1 Hard, 2 Fold, 3 Rectify
+    float driveAmount = 0.0f;
+    float driveTone = 0.0f;
+    float driveMix = 0.0f;
+};
 
 // Saturation between the voices and the DC blocker, at the engine's rate (the
 // processor keeps one instance per rate). Four shapers with up to +36 dB of gain and
@@ -10,12 +21,12 @@ class DriveStage
 {
 public:
     void prepare (double sampleRate);
+    // Clears the filters; the switch fade and the smoothers stay where they are.
+    void reset() noexcept;
     // Channels 0 and 1 in place.
-    void process (float* const* channels, int numSamples, const FxSettings& fx);
+    void process (float* const* channels, int numSamples, const DriveSettings& settings);
 
 private:
-    void clearState() noexcept;
-
     double sampleRate = 44100.0;
     float lowpass[2] {};
     float dcIn[2] {};

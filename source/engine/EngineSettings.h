@@ -1,14 +1,26 @@
 #pragma once
 
+#include "Dimensions.h"
+#include "DriveStage.h"
 #include "Wavetable.h"
+#include "fx/Chorus.h"
+#include "fx/Compressor.h"
+#include "fx/Crusher.h"
+#include "fx/Delay.h"
+#include "fx/Phaser.h"
+#include "fx/Reverb.h"
+#include "fx/Tape.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
 
 // Plain records that carry the parameters to the engine once per block. The engine
 // never reads the parameter tree; it only sees these.
+//
+// Every field that a parameter fills starts at that parameter's default, taken from
+// the parameter table (engine/params/ParameterTable.h) by the records' constructors;
+// the other fields start at zero unless they say otherwise.
 
 struct ModRoute
 {
@@ -22,20 +34,20 @@ struct OperatorSettings
     bool on = false;
     int32_t warpMode = 0; // 0 Off, 1 Sync, 2 Bend, 3 PWM, 4 Mirror, 5 Fold, 6 Crush
     float velocity = 0.0f;
-    float attack = 0.001f;
-    float decay = 1.0f;
-    float sustain = 1.0f;
-    float release = 0.3f;
+    float attack = 0.0f;
+    float decay = 0.0f;
+    float sustain = 0.0f;
+    float release = 0.0f;
     std::shared_ptr<ostra::Wavetable> table;
 };
 
 struct LfoSettings
 {
-    static constexpr int numPoints = 32;
+    static constexpr int numPoints = ostra::numLfoPoints;
 
     int32_t shape = 0; // 0 Sine ... 7 Custom
     bool sync = false;
-    int32_t division = 4;
+    int32_t division = 0;
     int32_t mode = 0; // 0 Retrig, 1 Free, 2 One-shot
     float phase = 0.0f;
     float delay = 0.0f;
@@ -44,129 +56,118 @@ struct LfoSettings
 
 struct VoiceSettings
 {
-    static constexpr int maxDestinations = 128;
-    static constexpr int maxRoutes = 16;
+    static constexpr int maxDestinations = ostra::maxDestinations;
+    static constexpr int maxRoutes = ostra::numModSlots;
 
-    int32_t destinationCount = 0;
+    // Every modulation destination by index: its normalised value as the host sees it,
+    // and that value in the parameter's own units.
     float norm[maxDestinations] {};
     float plain[maxDestinations] {};
-    const juce::NormalisableRange<float>* ranges[maxDestinations] {};
 
-    OperatorSettings operators[4];
+    OperatorSettings operators[ostra::numOperators];
 
     bool noiseOn = false;
     bool filterOn = false;
-    int32_t filterType = 1; // 0 LP 12, 1 LP 24, 2 HP 12, 3 HP 24, 4 Band, 5 Notch, 6 Comb +, 7 Comb -
+    int32_t filterType = 0; // 0 LP 12, 1 LP 24, 2 HP 12, 3 HP 24, 4 Band, 5 Notch, 6 Comb +, 7 Comb -
 
-    float ampAttack = 0.002f;
-    float ampDecay = 1.0f;
-    float ampSustain = 1.0f;
-    float ampRelease = 0.25f;
-    float ampVelocity = 0.5f;
+    float ampAttack = 0.0f;
+    float ampDecay = 0.0f;
+    float ampSustain = 0.0f;
+    float ampRelease = 0.0f;
+    float ampVelocity = 0.0f;
 
     // Index 0 is envelope 2, index 1 envelope 3.
-    float envAttack[2] {};
-    float envDecay[2] {};
-    float envSustain[2] {};
-    float envRelease[2] {};
+    float envAttack[ostra::numModEnvelopes] {};
+    float envDecay[ostra::numModEnvelopes] {};
+    float envSustain[ostra::numModEnvelopes] {};
+    float envRelease[ostra::numModEnvelopes] {};
 
-    LfoSettings lfos[4];
+    LfoSettings lfos[ostra::numLfos];
 
-    int32_t poly = 8;
+    int32_t poly = 0;
     bool legato = false;
     float glide = 0.0f;
-    int32_t bendRange = 2;
-    int32_t unisonCount = 1;
+    int32_t bendRange = 0;
+    int32_t unisonCount = 0;
 
-    float macros[4] {};
+    float macros[ostra::numMacros] {};
 
     ModRoute routes[maxRoutes];
     int32_t routeCount = 0;
 
+    // The host's transport for this block (120 BPM when it gives no tempo).
     double bpm = 120.0;
     double ppqPosition = 0.0;
     bool isPlaying = false;
 
+    VoiceSettings();
     // Member-wise copy; the table references are shared, never deep-copied. Runs on
     // the audio thread every block, so it must not allocate (shared_ptr assignment
     // only changes reference counts).
-    VoiceSettings() = default;
     VoiceSettings (const VoiceSettings&) = default;
     VoiceSettings& operator= (const VoiceSettings&) = default;
 };
 
-struct FxSettings
+// The values of the drive and the effects for one block, each effect's in the part it
+// declares in its own header.
+struct FxSettings : DriveSettings,
+                    ostra::CrusherSettings,
+                    ostra::PhaserSettings,
+                    ostra::ChorusSettings,
+                    ostra::DelaySettings,
+                    ostra::ReverbSettings,
+                    ostra::TapeSettings,
+                    ostra::CompressorSettings
 {
-    double tempo = 120.0;
+    double tempo = 120.0; // the host's, for the synced delay
 
-    bool driveOn = false;
-    int32_t driveMode = 0; // 0 Tube, 1 Hard, 2 Fold, 3 Rectify
-    float driveAmount = 0.3f;
-    float driveTone = 0.5f;
-    float driveMix = 1.0f;
-
-    bool crushOn = false;
-    float crushBits = 8.0f;
-    float crushRate = 0.3f;
-    float crushMix = 1.0f;
-
-    bool phaserOn = false;
-    float phaserRate = 0.4f;
-    float phaserDepth = 0.7f;
-    float phaserFeedback = 0.4f;
-    float phaserMix = 0.5f;
-
-    bool chorusOn = false;
-    int32_t chorusMode = 0; // 0 Chorus I, 1 Chorus II, 2 Wide, 3 Flanger
-    float chorusRate = 0.5f;
-    float chorusDepth = 0.5f;
-    float chorusFeedback = 0.5f;
-    float chorusMix = 0.5f;
-
-    bool delayOn = false;
-    bool delaySync = true;
-    bool delayPingPong = true;
-    float delayTime = 375.0f;
-    int32_t delayDivision = 7;
-    float delayFeedback = 0.4f;
-    float delayTone = 0.5f;
-    float delayMix = 0.25f;
-
-    bool reverbOn = false;
-    float reverbSize = 0.6f;
-    float reverbDecay = 0.5f;
-    float reverbDamping = 0.4f;
-    float reverbPreDelay = 10.0f;
-    float reverbMix = 0.25f;
-
-    bool tapeOn = false;
-    float tapeWow = 0.3f;
-    float tapeFlutter = 0.2f;
-    float tapeAge = 0.3f;
-    float tapeHiss = 0.15f;
-
-    bool compOn = false;
-    float compAmount = 0.4f;
-    float compMix = 1.0f;
+    FxSettings();
 };
 
 struct ArpSettings
 {
-    static constexpr int numSteps = 16;
+    static constexpr int numSteps = ostra::numArpSteps;
 
     bool on = false;
     int32_t mode = 0; // 0 Up, 1 Down, 2 Up-Down, 3 Random, 4 As Played, 5 Chord
-    double stepBeats = 0.25;
-    int32_t octaves = 1;
-    float gate = 0.6f;
+    double stepBeats = 0.0;
+    int32_t octaves = 0;
+    float gate = 0.0f;
     float swing = 0.0f;
     bool latch = false;
-    int32_t length = 16;
+    int32_t length = 0;
     int32_t steps[numSteps] {}; // 0 rest, 1 note, 2 accent
+
+    ArpSettings();
 };
+
+// What the render path needs besides the voices, the effects and the arpeggiator.
+struct RenderSettings
+{
+    bool highQuality = false; // voices and drive at twice the host rate
+    float masterDb = 0.0f;    // the output gain; -48 dB and below is silence
+
+    RenderSettings();
+};
+
+namespace ostra
+{
+// The host's transport for one block, as checked where it came in.
+struct Transport
+{
+    double bpm = 120.0;       // 20..400
+    double ppqPosition = 0.0; // quarter notes at the start of the block
+    bool isPlaying = false;
+    bool hasPosition = false; // without one the arpeggiator keeps its own clock
+};
+} // namespace ostra
 
 static_assert (std::is_trivially_copyable_v<FxSettings>);
 static_assert (std::is_trivially_copyable_v<ArpSettings>);
+static_assert (std::is_trivially_copyable_v<RenderSettings>);
+
+// A record at every parameter's default, built once.
+const FxSettings& defaultFxSettings();
 
 // Step length in beats for each arp_rate choice (index clamped to 0..6).
 double arpStepBeatsForRate (int rateIndex) noexcept;

@@ -1,3 +1,4 @@
+#include "Dimensions.h"
 #include "Wavetable.h"
 #include "WavetableBuilding.h"
 
@@ -261,13 +262,13 @@ Table chip()
 Table noise()
 {
     std::vector<std::vector<float>> frames ((size_t) framesPerTable, std::vector<float> ((size_t) harmonicSlots));
-    ostra::Lcg48 random (77); // runs on through all frames
+    ostra::Lcg48 random { 77 }; // runs on through all frames
     for (int f = 0; f < framesPerTable; ++f)
     {
         const double t = frameTime (f);
         for (int h = 1; h < harmonicSlots; ++h)
         {
-            const double u = random.next();
+            const double u = random.nextUnitDouble();
             frames[(size_t) f][(size_t) h] = (float) ((u + 0.3) / std::pow ((double) h, 1.2 - t));
         }
     }
@@ -282,6 +283,7 @@ WavetableBank buildFactoryWavetables (int threads)
                                                organ, metal, grit, digital, chip, noise };
     static constexpr int longestFirst[] = { 8, 5, 1, 9, 10, 2, 11, 4, 3, 7, 6, 0 };
     constexpr int count = (int) std::size (builders);
+    static_assert (count == ostra::numFactoryTables && std::size (longestFirst) == std::size (builders));
 
     // The tables are independent: each thread takes the next unbuilt one.
     WavetableBank bank ((size_t) count);

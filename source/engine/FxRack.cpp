@@ -10,10 +10,6 @@ namespace ostra
 {
 namespace
 {
-// Sizes of the delay memories, in seconds, for the longest delay each stage asks for.
-constexpr double chorusSeconds = 0.05, delaySeconds = 4.2, preDelaySeconds = 0.3, diffuserSeconds = 0.03,
-                 reverbLineSeconds = 0.32, tapeSeconds = 0.1;
-
 // Host rates outside this range are treated as the nearest end, which bounds the
 // delay memory taken in prepare.
 constexpr double lowestRate = 8000.0, highestRate = 768000.0;
@@ -30,8 +26,6 @@ bool runaway (const float* x, int n) noexcept
             return true;
     return false;
 }
-
-int samplesFor (double rate, double seconds) { return (int) (rate * seconds); }
 } // namespace
 
 void FxRack::prepare (double sampleRate, int blockSize)
@@ -71,140 +65,55 @@ void FxRack::Impl::prepare (double rate, int maxBlock)
     sampleRate = std::isfinite (rate) ? std::clamp (rate, lowestRate, highestRate) : 44100.0;
     blockSize = maxBlock <= 16 ? 16 : std::min (maxBlock, largestChunk);
     scratch.assign ((size_t) blockSize, 0.0f);
-
-    const auto fadeStep = (float) (1.0 / (0.015 * sampleRate));
-    for (auto* fade : { &crusher.fade, &phaser.fade, &chorus.fade, &delay.fade, &reverb.fade, &tape.fade, &compressor.fade })
-        *fade = StageFade { 0.0f, fadeStep, false };
-
-    resetSmoothers();
-
-    for (auto& line : chorus.lines)
-        line.setMaxDelay (samplesFor (sampleRate, chorusSeconds));
-    for (auto& line : delay.lines)
-        line.setMaxDelay (samplesFor (sampleRate, delaySeconds));
-    for (auto& line : reverb.preDelay)
-        line.setMaxDelay (samplesFor (sampleRate, preDelaySeconds));
-    for (auto& channel : reverb.diffusers)
-        for (auto& line : channel)
-            line.setMaxDelay (samplesFor (sampleRate, diffuserSeconds));
-    for (auto& line : reverb.lines)
-        line.setMaxDelay (samplesFor (sampleRate, reverbLineSeconds));
-    for (auto& line : tape.lines)
-        line.setMaxDelay (samplesFor (sampleRate, tapeSeconds));
-
-    reset();
+    forEachEffect ([this] (auto& effect) { effect.prepare (sampleRate); });
 }
 
-void FxRack::Impl::resetSmoothers()
+void FxRack::Impl::reset() noexcept
 {
-    const double r = sampleRate;
-    crusher.bits.reset (r, 0.02, 8.0f);
-    crusher.rate.reset (r, 0.02, 0.3f);
-    crusher.mix.reset (r, 0.02, 1.0f);
-    phaser.depth.reset (r, 0.03, 0.7f);
-    phaser.feedback.reset (r, 0.03, 0.4f);
-    phaser.mix.reset (r, 0.03, 0.5f);
-    chorus.depth.reset (r, 0.03, 0.5f);
-    chorus.feedback.reset (r, 0.03, 0.5f);
-    chorus.mix.reset (r, 0.03, 0.5f);
-    delay.time.reset (r, 0.12, 0.0);
-    delay.feedback.reset (r, 0.03, 0.4f);
-    delay.mix.reset (r, 0.03, 0.25f);
-    delay.lowpassCoefficient.reset (r, 0.03, 0.5f);
-    delay.highpassCoefficient.reset (r, 0.03, 0.01f);
-    reverb.size.reset (r, 0.25, 0.6f);
-    reverb.decay.reset (r, 0.05, 0.5f);
-    reverb.damping.reset (r, 0.05, 0.4f);
-    reverb.mix.reset (r, 0.03, 0.25f);
-    reverb.preDelayMs.reset (r, 0.1, 10.0f);
-    tape.wow.reset (r, 0.05, 0.3f);
-    tape.flutter.reset (r, 0.05, 0.2f);
-    tape.age.reset (r, 0.05, 0.3f);
-    tape.hiss.reset (r, 0.05, 0.15f);
-    compressor.amount.reset (r, 0.03, 0.4f);
-    compressor.mix.reset (r, 0.03, 1.0f);
-}
-
-void FxRack::Impl::clearCrusher() noexcept
-{
-    crusher.counter = 0.0f;
-    crusher.held[0] = crusher.held[1] = 0.0f;
-}
-
-void FxRack::Impl::clearPhaser() noexcept
-{
-    for (auto& channel : phaser.allpass)
-        std::fill (std::begin (channel), std::end (channel), 0.0f);
-    phaser.lastOut[0] = phaser.lastOut[1] = 0.0f;
-    phaser.updateCounter = 0;
-}
-
-void FxRack::Impl::clearCompressor() noexcept
-{
-    compressor.envelope = 0.0f;
-    compressor.fastReduction = compressor.slowReduction = 0.0f;
-}
-
-void FxRack::Impl::clearAllMemory()
-{
-    clearCrusher();
-    clearPhaser();
-    resetChorus();
-    resetDelay();
-    resetReverb();
-    resetTape();
-    clearCompressor();
-}
-
-void FxRack::Impl::reset()
-{
-    clearAllMemory();
-    for (auto* fade : { &crusher.fade, &phaser.fade, &chorus.fade, &delay.fade, &reverb.fade, &tape.fade, &compressor.fade })
-        fade->level = 0.0f;
-}
-
-void FxRack::Impl::process (float* left, float* right, int numSamples, const FxSettings& fx)
-{
-    using Routine = void (Impl::*) (float*, float*, int, const FxSettings&);
-    using Clear = void (Impl::*)();
-    struct Stage
+    forEachEffect ([] (auto& effect)
     {
-        bool on;
-        StageFade& fade;
-        Routine routine;
-        Clear clear;
-    };
+        effect.reset();
+        effect.fade.level = 0.0f;
+    });
+}
 
-    const Stage stages[] = {
-        { fx.crushOn, crusher.fade, &Impl::processCrusher, &Impl::clearCrusher },
-        { fx.phaserOn, phaser.fade, &Impl::processPhaser, &Impl::clearPhaser },
-        { fx.chorusOn, chorus.fade, &Impl::processChorus, &Impl::resetChorus },
-        { fx.delayOn, delay.fade, &Impl::processDelay, &Impl::resetDelay },
-        { fx.reverbOn, reverb.fade, &Impl::processReverb, &Impl::resetReverb },
-        { fx.tapeOn, tape.fade, &Impl::processTape, &Impl::resetTape },
-        { fx.compOn, compressor.fade, &Impl::processCompressor, &Impl::clearCompressor },
-    };
-
-    for (const auto& stage : stages)
+namespace
+{
+// Runs an effect whose switch is on or whose fade-out has not ended; once faded out,
+// its memory is cleared the one time, so the next start has no old tail. A bypassed
+// effect costs nothing and leaves the signal bit-exact.
+template <typename Effect, typename Process>
+void runOrClear (Effect& effect, bool on, Process&& process) noexcept
+{
+    if (effect.fade.isRunning (on))
     {
-        if (stage.fade.isRunning (stage.on))
-        {
-            (this->*stage.routine) (left, right, numSamples, fx);
-            stage.fade.active = true;
-        }
-        else if (stage.fade.active)
-        {
-            // Faded out: drop the memory so the next start has no old tail.
-            (this->*stage.clear)();
-            stage.fade.active = false;
-        }
+        process();
+        effect.fade.active = true;
     }
-
-    if (runaway (left, numSamples) || runaway (right, numSamples))
+    else if (effect.fade.active)
     {
-        clearAllMemory();
-        std::fill (left, left + numSamples, 0.0f);
-        std::fill (right, right + numSamples, 0.0f);
+        effect.reset();
+        effect.fade.active = false;
+    }
+}
+} // namespace
+
+void FxRack::Impl::process (float* left, float* right, int n, const FxSettings& fx) noexcept
+{
+    runOrClear (crusher, fx.crushOn, [&] { crusher.process (left, right, n, fx); });
+    runOrClear (phaser, fx.phaserOn, [&] { phaser.process (left, right, n, fx); });
+    runOrClear (chorus, fx.chorusOn, [&] { chorus.process (left, right, n, fx); });
+    runOrClear (delay, fx.delayOn, [&] { delay.process (left, right, n, fx, fx.tempo); });
+    runOrClear (reverb, fx.reverbOn, [&] { reverb.process (left, right, n, fx); });
+    runOrClear (tape, fx.tapeOn, [&] { tape.process (left, right, n, fx); });
+    runOrClear (compressor, fx.compOn, [&] { compressor.process (left, right, n, fx); });
+
+    // A runaway clears every memory (the fades stay as they are) and silences the block.
+    if (runaway (left, n) || runaway (right, n))
+    {
+        forEachEffect ([] (auto& effect) { effect.reset(); });
+        std::fill (left, left + n, 0.0f);
+        std::fill (right, right + n, 0.0f);
     }
 }
 } // namespace ostra

@@ -2,6 +2,8 @@
 
 #include "EngineSettings.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <memory>
 
 namespace ostra

@@ -1,21 +1,22 @@
 #include "Lfo.h"
 #include "MathUtil.h"
+#include "Random.h"
 
 #include <cmath>
 
 void LfoState::drawRandom() noexcept
 {
     previousRandom = random;
-    seed = ostra::lcgStep (seed);
-    random = ostra::lcgBipolar (seed);
+    seed = ostra::Lcg32::step (seed);
+    random = ostra::Lcg32::bipolar (seed);
 }
 
 void LfoState::seedRandom (uint32_t newSeed) noexcept
 {
-    const uint32_t first = ostra::lcgStep (newSeed);
-    const uint32_t second = ostra::lcgStep (first);
-    random = ostra::lcgBipolar (first);
-    previousRandom = ostra::lcgBipolar (second);
+    const uint32_t first = ostra::Lcg32::step (newSeed);
+    const uint32_t second = ostra::Lcg32::step (first);
+    random = ostra::Lcg32::bipolar (first);
+    previousRandom = ostra::Lcg32::bipolar (second);
     seed = second;
 }
 

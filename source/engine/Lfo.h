@@ -23,13 +23,6 @@ struct LfoState
     void seedRandom (uint32_t newSeed) noexcept;
 };
 
-namespace ostra
-{
-constexpr uint32_t lcgStep (uint32_t s) noexcept { return s * 1664525u + 1013904223u; }
-// -1..1 from a 32-bit generator state (24 significant bits).
-inline float lcgBipolar (uint32_t s) noexcept { return (float) (s >> 8) / 16777216.0f * 2.0f - 1.0f; }
-} // namespace ostra
-
 enum LfoShape : int { lfoSine, lfoTriangle, lfoSawUp, lfoSawDown, lfoSquare, lfoSampleHold, lfoDrift, lfoCustom };
 enum LfoMode : int { lfoRetrig, lfoFree, lfoOneShot };
 

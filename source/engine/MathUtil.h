@@ -43,7 +43,6 @@ inline float fracSafe (float x) noexcept
     return f >= 0.0f && f < 1.0f ? f : 0.0f;
 }
 
-inline float midiNoteToHz (float key) noexcept { return 440.0f * std::exp2 ((key - 69.0f) / 12.0f); }
 inline float semitonesToRatio (float s) noexcept { return std::exp2 (s / 12.0f); }
 
 // Odd polynomial sine after reduction to -pi..pi: exact to 1e-6 near 0, 1e-3 near +-pi,
@@ -93,22 +92,4 @@ inline float fastTanh (float x) noexcept
     return ax >= 1.0f ? large : small;
 }
 
-// 48-bit linear congruential generator of voice starts and table phases.
-struct Random48
-{
-    uint64_t state = 0;
-
-    float next() noexcept
-    {
-        state = (state * 0x5DEECE66Dull + 11ull) & ((1ull << 48) - 1);
-        const float u = (float) ((double) (uint32_t) (state >> 16) / 4294967296.0);
-        return u < 0.9999999f ? u : 0.9999999f;
-    }
-
-    uint64_t nextState() noexcept
-    {
-        state = (state * 0x5DEECE66Dull + 11ull) & ((1ull << 48) - 1);
-        return state;
-    }
-};
 } // namespace ostra

@@ -1,5 +1,6 @@
 #include "SynthEngine.h"
 #include "MathUtil.h"
+#include "MidiEvent.h"
 #include "ModIndices.h"
 
 #include <algorithm>
@@ -7,14 +8,14 @@
 
 namespace
 {
-bool isValidKey (int key) noexcept { return key >= 0 && key < 128; }
+bool isValidKey (int key) noexcept { return key >= 0 && key < ostra::numMidiKeys; }
 } // namespace
 
 SynthEngine::SynthEngine()
 {
     for (int i = 0; i < numVoices; ++i)
         voices[i].prepare (i);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < ostra::numLfos; ++i)
         globalLfos[i].seedRandom ((uint32_t) (1000 + 77 * i));
 }
 
@@ -116,12 +117,12 @@ void SynthEngine::noteOn (int key, float velocity)
 
     if (v.isIdle())
     {
-        v.start (*this, key, velocity, glideFrom);
+        v.start (context(), key, velocity, glideFrom);
         stampStart (v);
     }
     else if (v.note == key && ! v.stealing)
     {
-        v.start (*this, key, velocity, glideFrom);
+        v.start (context(), key, velocity, glideFrom);
         stampStart (v);
     }
     else
@@ -164,7 +165,7 @@ void SynthEngine::monoNoteOn (int key, float velocity) noexcept
         if (glideOn())
             glideFrom = v.isSounding() ? v.currentPitch : (lastNote >= 0.0f ? lastNote : (float) key);
         v.pendingNote = -1;
-        v.start (*this, key, velocity, glideFrom);
+        v.start (context(), key, velocity, glideFrom);
     }
     stampStart (v);
 }
@@ -218,7 +219,7 @@ void SynthEngine::noteOff (int key)
         }
         else
         {
-            v.start (*this, k, v.velocity, glideOn() ? v.currentPitch : (float) k);
+            v.start (context(), k, v.velocity, glideOn() ? v.currentPitch : (float) k);
         }
         lastNote = (float) k;
     }
@@ -241,11 +242,11 @@ void SynthEngine::allNotesOff()
 
 void SynthEngine::handleController (int controller, int value)
 {
-    if (controller == 1)
+    if (controller == ostra::controller::modWheel)
     {
         modWheel = ostra::clampSafe ((float) value / 127.0f, 0.0f, 1.0f);
     }
-    else if (controller == 64)
+    else if (controller == ostra::controller::sustainPedal)
     {
         if (sustainPedal && value < 64)
             for (auto& v : voices)
@@ -253,7 +254,7 @@ void SynthEngine::handleController (int controller, int value)
                     v.release();
         sustainPedal = value >= 64;
     }
-    else if (controller == 120 || controller == 123)
+    else if (controller == ostra::controller::allSoundOff || controller == ostra::controller::allNotesOff)
     {
         allNotesOff();
     }
@@ -267,14 +268,14 @@ void SynthEngine::handlePitchWheel (int value)
 //==============================================================================
 float SynthEngine::getSyncedLfoRate (int lfo, float freeRate) const noexcept
 {
-    const auto& p = settings.lfos[ostra::clampSafe (lfo, 0, 3)];
+    const auto& p = settings.lfos[ostra::clampSafe (lfo, 0, ostra::numLfos - 1)];
     return p.sync ? (float) (settings.bpm / 60.0 / lfoDivisionBeats (p.division)) : freeRate;
 }
 
 void SynthEngine::advanceGlobalLfos (int numSamples) noexcept
 {
     const float dt = (float) ((double) numSamples / sampleRate);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < ostra::numLfos; ++i)
     {
         const auto& p = settings.lfos[i];
         auto& st = globalLfos[i];
@@ -306,6 +307,8 @@ void SynthEngine::advanceGlobalLfos (int numSamples) noexcept
 
 void SynthEngine::render (float* left, float* right, int numSamples)
 {
+    // Nothing a voice reads of the engine changes while it renders.
+    const auto voiceContext = context();
     for (int offset = 0; offset < numSamples; offset += subBlockSize)
     {
         const int m = std::min (subBlockSize, numSamples - offset);
@@ -313,12 +316,12 @@ void SynthEngine::render (float* left, float* right, int numSamples)
         for (auto& v : voices)
         {
             if (v.isSounding())
-                v.render (*this, left + offset, right + offset, m);
+                v.render (voiceContext, left + offset, right + offset, m);
             if (! v.isSounding() && v.pendingNote >= 0)
             {
                 const int key = v.pendingNote;
                 v.pendingNote = -1;
-                v.start (*this, key, v.pendingVelocity, v.pendingGlideFrom);
+                v.start (voiceContext, key, v.pendingVelocity, v.pendingGlideFrom);
             }
         }
     }
@@ -357,7 +360,7 @@ void SynthEngine::publish() noexcept
         sourceValues[ModSource::env2] = sourceValues[ModSource::env3] = sourceValues[ModSource::ampEnv] = 0.0f;
     }
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < ostra::numLfos; ++i)
     {
         const bool perVoice = settings.lfos[i].mode != lfoFree && newest != nullptr;
         lfoDisplayPhases[i].exchange (perVoice ? newest->lfoStates[i].phase : globalLfos[i].phase);

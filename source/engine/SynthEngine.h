@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Dimensions.h"
 #include "EngineSettings.h"
 #include "Lfo.h"
 #include "Voice.h"
+#include "VoiceContext.h"
+#include "engine/params/ParameterList.h"
 
 #include <atomic>
 
@@ -12,9 +15,9 @@
 class SynthEngine
 {
 public:
-    static constexpr int numVoices = 16;
-    static constexpr int subBlockSize = 32;
-    static constexpr int maxHeldKeys = 128;
+    static constexpr int numVoices = ostra::numVoices;
+    static constexpr int subBlockSize = ostra::subBlockSize;
+    static constexpr int maxHeldKeys = ostra::numMidiKeys;
 
     SynthEngine();
     ~SynthEngine();
@@ -46,13 +49,13 @@ public:
     float modWheel = 0.0f;
     float aftertouch = 0.0f;
     bool sustainPedal = false;
-    LfoState globalLfos[4];
-    float globalLfoOut[4] {};
-    float sourceValues[17] {};
+    LfoState globalLfos[ostra::numLfos];
+    float globalLfoOut[ostra::numLfos] {};
+    float sourceValues[ostra::numModSources] {};
 
     // Published once per block for the editor (message thread reads).
     std::atomic<float> displayValues[VoiceSettings::maxDestinations] {};
-    std::atomic<float> lfoDisplayPhases[4] {};
+    std::atomic<float> lfoDisplayPhases[ostra::numLfos] {};
     std::atomic<int32_t> activeVoiceCount { 0 };
 
     Voice voices[numVoices];
@@ -62,6 +65,14 @@ public:
     float lastNote = -1.0f;
 
 private:
+    // What every voice reads of the engine during a sub-block.
+    VoiceContext context() const noexcept
+    {
+        return { settings, sampleRate, pitchBend, modWheel, aftertouch, globalLfoOut, destinationRanges };
+    }
+
+    const juce::NormalisableRange<float>* destinationRanges = ostra::destinationRanges();
+
     bool isPoly() const noexcept { return settings.poly > 1; }
     bool glideOn() const noexcept { return settings.glide > 0.0005f; }
     void removeHeldKey (int key) noexcept;

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "Dimensions.h"
 #include "EngineSettings.h"
 #include "Envelope.h"
 #include "Lfo.h"
 #include "MathUtil.h"
+#include "VoiceContext.h"
 #include "VoiceFilter.h"
 #include "VoiceNoise.h"
 #include "Warp.h"
 
 #include <cstdint>
-
-class SynthEngine;
 
 // Detune and pan of one unison sub-voice. Its operator phases and output memories
 // live in the voice's operator-major arrays so that the per-sample loop runs across
@@ -28,24 +28,24 @@ struct UnisonVoice
 class Voice
 {
 public:
-    static constexpr int numOperators = 4;
-    static constexpr int maxUnison = 8;
-    static constexpr int numEnvelopes = 7;
-    static constexpr int maxSubBlock = 32;
-    static constexpr int numDestinations = 128;
+    static constexpr int numOperators = ostra::numOperators;
+    static constexpr int maxUnison = ostra::maxUnison;
+    static constexpr int maxSubBlock = ostra::subBlockSize;
+    static constexpr int numDestinations = ostra::maxDestinations;
     enum EnvelopeIndex { ampEnvelope = 0, env2Envelope = 1, env3Envelope = 2, firstOperatorEnvelope = 3 };
+    static constexpr int numEnvelopes = firstOperatorEnvelope + numOperators;
 
     Voice() = default;
 
     // The only allocation a voice makes: its comb lines. Seeds the noise generator.
     void prepare (int voiceIndex);
 
-    void start (const SynthEngine& engine, int key, float newVelocity, float glideFrom) noexcept;
+    void start (const VoiceContext& context, int key, float newVelocity, float glideFrom) noexcept;
     void release() noexcept;
     void beginStealFade() noexcept;
     // Adds m (1..32) samples into left and right.
-    void render (const SynthEngine& engine, float* left, float* right, int m) noexcept;
-    void applyModulation (const SynthEngine& engine) noexcept;
+    void render (const VoiceContext& context, float* left, float* right, int m) noexcept;
+    void applyModulation (const VoiceContext& context) noexcept;
 
     bool isSounding() const noexcept { return envelopes[ampEnvelope].stage != Envelope::idle || stealing; }
     bool isIdle() const noexcept { return ! isSounding(); }
@@ -62,8 +62,8 @@ public:
     float pendingGlideFrom = 0.0f;
     int32_t index = 0;
     Envelope envelopes[numEnvelopes];
-    LfoState lfoStates[4];
-    float lfoOut[4] {};
+    LfoState lfoStates[ostra::numLfos];
+    float lfoOut[ostra::numLfos] {};
     float time = 0.0f;
     float randomValue = 0.0f;
     bool stealing = false;
@@ -79,9 +79,11 @@ public:
     float plain[numDestinations] {};
     float norm[numDestinations] {};
     bool firstBlock = true;
+    // Ramps, each (start, end) over the sub-block: per operator, per FM pair
+    // (modulator x 4 + carrier) and for the noise level, the output and the filter mix.
     float gainRamp[numOperators][2] {};
     float outRamp[numOperators][2] {};
-    float fmRamp[16][2] {};
+    float fmRamp[ostra::numFmPairs][2] {};
     float positionRamp[numOperators][2] {};
     float warpRamp[numOperators][2] {};
     float noiseRamp[2] {};
@@ -93,10 +95,24 @@ public:
     VoiceNoise noise;
 
 private:
+    // The operators' work for one sub-block (defined with the render steps).
+    struct SubBlock;
+
+    // The steps of render, in order.
+    float updateControls (const VoiceContext& context, float dt) noexcept;
+    int spreadUnison (const VoiceSettings& s, float (&detuneRatio)[maxUnison]) noexcept;
+    void planOperators (const VoiceContext& context, float pitch, int unisonCount, const float (&detuneRatio)[maxUnison],
+                        SubBlock& block) noexcept;
+    void routeFm (SubBlock& block, int m) noexcept;
+    void setUpNoiseFilterAndAmp (const VoiceContext& context, float pitch) noexcept;
+    void fillOperatorRamps (const VoiceSettings& s, SubBlock& block, int m) noexcept;
+    void runOperators (SubBlock& block, int m, int unisonCount, float* bufL, float* bufR) noexcept;
+    void applyAmp (float* left, float* right, const float* bufL, const float* bufR, const float* ampEnv, int m) noexcept;
+    void finishSubBlock() noexcept;
+
     void setEnvelopeParameters (const VoiceSettings& s, double fs) noexcept;
-    void advanceLfos (const SynthEngine& engine, float dt) noexcept;
+    void advanceLfos (const VoiceContext& context, float dt) noexcept;
     void advanceDrift (float dt) noexcept;
-    void renderOperators (const VoiceSettings& s, int m, int unisonCount, float* outL, float* outR) noexcept;
     void guardState() noexcept;
 };
 

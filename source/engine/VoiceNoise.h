@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Random.h"
+
 #include <cstdint>
 
 // A voice's coloured noise: white noise from a 32-bit generator, low-passed for the
@@ -17,8 +19,8 @@ struct VoiceNoise
     // -1..1 from the next generator state.
     float nextWhite() noexcept
     {
-        noiseSeed = noiseSeed * 1664525u + 1013904223u;
-        return (float) (noiseSeed >> 8) / 8388608.0f - 1.0f;
+        noiseSeed = ostra::Lcg32::step (noiseSeed);
+        return ostra::Lcg32::bipolar (noiseSeed);
     }
 
     // Colour 0..1: 200 Hz .. ~19 kHz low-pass below 0.5, 20 Hz .. ~3.9 kHz high-pass above.

@@ -288,10 +288,10 @@ std::shared_ptr<ostra::Wavetable> makeWavetableFromHarmonics (const std::vector<
     constexpr int slots = 1024;
 
     std::vector<Complex> rotation ((size_t) slots);
-    ostra::Lcg48 random (seed);
+    ostra::Lcg48 random { (uint64_t) seed & ostra::Lcg48::mask };
     for (int i = 0; i < slots; ++i)
     {
-        const double phi = juce::MathConstants<double>::twoPi * random.next();
+        const double phi = juce::MathConstants<double>::twoPi * random.nextUnitDouble();
         rotation[(size_t) i] = Complex ((float) std::cos (phi), (float) std::sin (phi));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Random.h"
 #include "RealFft.h"
 #include "Wavetable.h"
 
@@ -42,21 +43,6 @@ void runTasks (int count, int threads, const std::function<void (int)>& task);
 // Threads worth using for building tables on this machine.
 int buildingThreads();
 
-// The 48-bit linear congruential generator of wavetable phases and the noise table's
-// amplitudes; a draw lies in 0 .. 0.9999999.
-struct Lcg48
-{
-    explicit Lcg48 (juce::int64 seed) noexcept : state ((juce::uint64) seed & mask) {}
-
-    double next() noexcept
-    {
-        state = (state * 0x5DEECE66DULL + 11) & mask;
-        return std::min ((double) (juce::uint32) (state >> 16) / 4294967296.0, 0.9999999);
-    }
-
-    static constexpr juce::uint64 mask = (1ULL << 48) - 1;
-    juce::uint64 state;
-};
 } // namespace ostra
 
 // The factory bank built by up to `threads` threads at once (1: on the calling thread only).

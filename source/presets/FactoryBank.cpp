@@ -84,13 +84,13 @@ std::vector<FactoryPreset> buildFactoryBank()
 
 void defaultMacroNames (FactoryPreset& preset)
 {
-    while (preset.macroNames.size() < 4)
+    while (preset.macroNames.size() < ostra::numMacros)
         preset.macroNames.add ({});
 
     for (const auto& route : preset.routes)
     {
         const int k = route.source - ModSource::macro1;
-        if (k >= 0 && k < 4 && preset.macroNames[k].isEmpty())
+        if (k >= 0 && k < ostra::numMacros && preset.macroNames[k].isEmpty())
             preset.macroNames.set (k, macroNameFor (route));
     }
 }
@@ -214,7 +214,7 @@ ParamList operatorOutParams (float a, float b, float c, float d)
 ParamList arpParams (int mode, int rate, int octaves, float gate, float swing)
 {
     return { param ("arp_on", true), param ("arp_mode", mode), param ("arp_rate", rate), param ("arp_oct", octaves),
-             param ("arp_gate", gate), param ("arp_swing", swing), param ("arp_latch", false), param ("arp_length", 16) };
+             param ("arp_gate", gate), param ("arp_swing", swing), param ("arp_latch", false), param ("arp_length", ostra::numArpSteps) };
 }
 
 //==============================================================================
@@ -234,24 +234,23 @@ void OstraProcessor::applyFactoryPreset (int index)
     for (const auto& p : preset.params)
         setParameterPlain (p.id, p.value);
 
-    constexpr int numSlots = 16;
     int slot = 0;
     for (const auto& route : preset.routes)
     {
         const int destination = modDestinationIndex (route.destination);
-        if (destination > 0 && slot < numSlots)
+        if (destination > 0 && slot < ostra::numModSlots)
             setModSlot (slot++, route.source, destination, route.amount);
     }
 
     for (size_t k = 0; k < std::min (preset.arpSteps.size(), (size_t) numArpSteps); ++k)
         arpSteps[k].exchange (juce::jlimit (0, 2, preset.arpSteps[k]));
 
-    for (int k = 0; k < juce::jmin (4, preset.macroNames.size()); ++k)
+    for (int k = 0; k < juce::jmin (ostra::numMacros, preset.macroNames.size()); ++k)
         setMacroName (k, preset.macroNames[k]);
 
     // A shape for an LFO the processor does not have is ignored.
     for (const auto& shape : preset.lfoShapes)
-        if (shape.lfo >= 0 && shape.lfo < 4)
+        if (shape.lfo >= 0 && shape.lfo < ostra::numLfos)
             for (size_t k = 0; k < std::min (shape.points.size(), (size_t) numLfoPoints); ++k)
                 lfoSteps[shape.lfo][k].exchange (juce::jlimit (-1.0f, 1.0f, shape.points[k]));
 

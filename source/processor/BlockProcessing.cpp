@@ -1,5 +1,4 @@
 #include "OstraProcessor.h"
-#include "RenderStages.h"
 
 #include <cmath>
 
@@ -29,55 +28,14 @@ void copyMidi (juce::MidiBuffer& dst, const juce::MidiBuffer& src, int start, in
     }
 }
 
-juce::dsp::Oversampling<float>* makeOversampler (int maxBlock)
-{
-    auto* os = new juce::dsp::Oversampling<float> (2);
-    os->clearOversamplingStages();
-    os->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                              0.05f, -90.0f, 0.06f, -75.0f);
-    os->initProcessing ((size_t) maxBlock);
-    return os;
-}
 } // namespace
 
 void OstraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    // A host that reports no usable rate gets the default one rather than a DC
-    // blocker and engine tuned to nonsense.
-    hostRate = std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : 44100.0;
-    maxBlock = juce::jlimit (1, maxPreparedBlock, maximumExpectedSamplesPerBlock);
-
-    oversampler.reset (makeOversampler (maxBlock));
-    workBuffer.setSize (2, maxBlock);
-    workBuffer.clear();
-    {
-        // The engine renders from silence, so upsampling the work buffer each block
-        // would only filter zeros into a buffer that is then cleared. One pass here
-        // finds that buffer (it lives as long as the oversampler); renderBlock writes
-        // into it directly and only the way down is filtered.
-        juce::dsp::AudioBlock<float> work (workBuffer);
-        auto up = oversampler->processSamplesUp (work);
-        for (int c = 0; c < 2; ++c)
-            upsampledChannels[c] = up.getChannelPointer ((size_t) c);
-        oversampler->reset();
-    }
     pieceMidi.ensureSize ((size_t) midiCapacityBytes);
     splitMidi.ensureSize ((size_t) midiCapacityBytes);
-
-    oversampled = flagValue (raw.quality);
-    engine.setSampleRate (oversampled ? hostRate * 2.0 : hostRate);
-    engine.reset();
-
-    drive.prepare (hostRate);
-    drive2x.prepare (hostRate * 2.0);
-    fxRack.prepare (hostRate, maxBlock);
-    arpeggiator.prepare (hostRate);
-
-    masterGain.reset (hostRate, 0.05);
-    masterGain.setCurrentAndTargetValue (renderstages::masterGainForDb (rawValue (raw.master)));
-
-    for (int c = 0; c < 2; ++c)
-        dcLastIn[c] = dcLastOut[c] = 0.0f;
+    pullRenderSettings();
+    renderPath.prepare (sampleRate, maximumExpectedSamplesPerBlock, renderSettings);
 }
 
 void OstraProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -89,8 +47,7 @@ void OstraProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juc
     midi.clear();
     if (! bypassed)
     {
-        engine.reset();
-        arpeggiator.prepare (hostRate); // forgets keys and steps; its buffer is already sized
+        renderPath.stop();
         bypassed = true;
     }
 }
@@ -98,11 +55,11 @@ void OstraProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juc
 void OstraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     bypassed = false;
-    pieceOffset = 0;
     const int total = buffer.getNumSamples();
+    const int maxBlock = renderPath.getMaxBlock();
     if (total <= maxBlock)
     {
-        renderBlock (buffer, midi);
+        renderPiece (buffer, midi, 0);
         return;
     }
 
@@ -117,148 +74,46 @@ void OstraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         splitView.setDataToReferTo (buffer.getArrayOfWritePointers(), channels, start, length);
         splitMidi.clear();
         copyMidi (splitMidi, midi, start, length, -start);
-        pieceOffset = start;
-        renderBlock (splitView, splitMidi);
+        renderPiece (splitView, splitMidi, start);
     }
-    pieceOffset = 0;
     midi.clear();
 }
 
-void OstraProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void OstraProcessor::renderPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offsetInHostBlock)
 {
-    juce::ScopedNoDenormals noDenormals;
     buffer.clear();
     const int n = buffer.getNumSamples();
 
     // Nothing to render, or never activated (JUCE always activates first).
-    if (n == 0 || n > workBuffer.getNumSamples() || oversampler == nullptr)
+    if (n == 0 || ! renderPath.isPrepared() || n > renderPath.getMaxBlock())
     {
         midi.clear();
         return;
     }
-    jassert (n <= maxBlock);
 
     // The piece's MIDI is worked on in a buffer sized at activation, so neither the
     // keyboard merge nor the arpeggiator can make it grow on the audio thread.
-    pieceSamples = n;
     pieceMidi.clear();
     copyMidi (pieceMidi, midi, 0, -1, 0);
     keyboardState.processNextMidiBuffer (pieceMidi, 0, n, true);
 
-    readPlayHead();
-    applyQuality();
-
-    fillArpSettings();
-    arpeggiator.process (pieceMidi, n, arpSettings, voiceSettings.bpm,
-                         voiceSettings.isPlaying && hostGavePosition, voiceSettings.ppqPosition);
-
+    readPlayHead (offsetInHostBlock);
+    pullRenderSettings();
+    pullArpSettings();
     pullVoiceSettings (voiceSettings);
-    engine.setSettings (voiceSettings);
-
-    for (int c = 0; c < 2; ++c)
-        workBuffer.clear (c, 0, n);
     pullFxSettings (fxSettings);
 
-    float* left = workBuffer.getWritePointer (0);
-    float* right = workBuffer.getWritePointer (1);
-    juce::dsp::AudioBlock<float> work (workBuffer.getArrayOfWritePointers(), 2, (size_t) n);
-
-    if (oversampled)
-    {
-        juce::dsp::AudioBlock<float> up (upsampledChannels, 2, (size_t) (2 * n));
-        up.clear();
-        float* upChannels[2] = { upsampledChannels[0], upsampledChannels[1] };
-        renderSegments (upChannels[0], upChannels[1], 2);
-        drive2x.process (upChannels, 2 * n, fxSettings);
-        renderstages::downsample (*oversampler, up, work);
-    }
-    else
-    {
-        renderSegments (left, right, 1);
-        float* channels[2] = { left, right };
-        drive.process (channels, n, fxSettings);
-    }
-
-    // The DC blocker treats a non-finite sample of the mix as silence and clears
-    // its own memory if that ever overflows.
-    const float dcCoefficient = renderstages::dcBlockerCoefficient (hostRate);
-    renderstages::removeDc (left, n, dcCoefficient, dcLastIn[0], dcLastOut[0]);
-    renderstages::removeDc (right, n, dcCoefficient, dcLastIn[1], dcLastOut[1]);
-
-    // The rack sees exactly the n samples of this piece.
-    rackView.setDataToReferTo (workBuffer.getArrayOfWritePointers(), 2, 0, n);
-    fxRack.process (rackView, fxSettings);
-
-    masterGain.setTargetValue (renderstages::masterGainForDb (rawValue (raw.master)));
-    const float blockPeak = renderstages::applyMasterGain (left, right, n, masterGain);
-    peakLevel.exchange (juce::jmax (peakLevel.load() * 0.9f, blockPeak));
-
-    renderstages::writeOutput (buffer, left, right, n);
+    renderPath.process (buffer, pieceMidi, { voiceSettings, fxSettings, arpSettings, renderSettings, transport });
     midi.clear();
 }
 
-void OstraProcessor::renderSegments (float* left, float* right, int factor)
+void OstraProcessor::readPlayHead (int offsetInHostBlock)
 {
-    constexpr float inv127 = 1.0f / 127.0f;
-    const int n = pieceSamples;
-    int pos = 0;
-
-    for (const auto event : pieceMidi)
-    {
-        // The engine runs up to the event, never sample by sample.
-        const int e = juce::jlimit (0, n, event.samplePosition) * factor;
-        if (e > pos)
-        {
-            engine.render (left + pos, right + pos, e - pos);
-            pos = e;
-        }
-
-        // Data bytes are masked to seven bits so a malformed event can never
-        // index past the engine's 128 keys.
-        const int status = event.data[0] & 0xF0;
-        const int d1 = event.numBytes > 1 ? (event.data[1] & 0x7F) : 0;
-        const int d2 = event.numBytes > 2 ? (event.data[2] & 0x7F) : 0;
-
-        switch (status)
-        {
-            case 0x90:
-                if (d2 > 0)
-                    engine.noteOn (d1, (float) d2 * inv127);
-                else
-                    engine.noteOff (d1);
-                break;
-            case 0x80:
-                engine.noteOff (d1);
-                break;
-            case 0xE0:
-                engine.handlePitchWheel (d2 * 128 + d1);
-                break;
-            case 0xB0:
-                if (d1 == 1 || d1 == 64 || d1 == 120 || d1 == 123)
-                    engine.handleController (d1, d2);
-                break;
-            case 0xD0:
-                engine.aftertouch = (float) d1 * inv127;
-                break;
-            case 0xA0:
-                engine.aftertouch = (float) d2 * inv127;
-                break;
-            default:
-                break;
-        }
-    }
-
-    if (pos < n * factor)
-        engine.render (left + pos, right + pos, n * factor - pos);
-}
-
-void OstraProcessor::readPlayHead()
-{
-    // Tempo and position come from outside: only finite values are taken, so a
-    // host reporting NaN or infinity leaves the previous position and 120 BPM.
-    voiceSettings.bpm = 120.0;
-    voiceSettings.isPlaying = false;
-    hostGavePosition = false;
+    // Tempo and position come from outside: only finite values are taken, so a host
+    // reporting NaN or infinity leaves the previous position and 120 BPM.
+    transport.bpm = 120.0;
+    transport.isPlaying = false;
+    transport.hasPosition = false;
 
     auto* playHead = getPlayHead();
     if (playHead == nullptr)
@@ -268,42 +123,32 @@ void OstraProcessor::readPlayHead()
         return;
 
     if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
-        voiceSettings.bpm = juce::jlimit (20.0, 400.0, *bpm);
-    voiceSettings.isPlaying = position->getIsPlaying();
+        transport.bpm = juce::jlimit (20.0, 400.0, *bpm);
+    transport.isPlaying = position->getIsPlaying();
     if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
     {
         // The host's position is for the start of its block; a later piece of a split
         // block starts that many samples further on while the transport runs.
-        const double beatsIn = voiceSettings.isPlaying ? pieceOffset / hostRate * voiceSettings.bpm / 60.0 : 0.0;
-        voiceSettings.ppqPosition = *ppq + beatsIn;
-        hostGavePosition = true;
+        const double beatsIn = transport.isPlaying
+                                   ? offsetInHostBlock / renderPath.getHostRate() * transport.bpm / 60.0
+                                   : 0.0;
+        transport.ppqPosition = *ppq + beatsIn;
+        transport.hasPosition = true;
     }
 }
 
-void OstraProcessor::applyQuality()
+void OstraProcessor::pullArpSettings()
 {
-    const bool high = flagValue (raw.quality);
-    if (high == oversampled)
-        return;
-
-    // Notes stop at once and the engine moves to its new rate; drive, rack and DC
-    // blocker keep their state so the tail does not click.
-    oversampled = high;
-    engine.reset();
-    engine.setSampleRate (hostRate * (high ? 2.0 : 1.0));
-    oversampler->reset();
-}
-
-void OstraProcessor::fillArpSettings()
-{
-    arpSettings.on = flagValue (raw.arpOn);
-    arpSettings.mode = indexValue (raw.arpMode);
-    arpSettings.stepBeats = arpStepBeatsForRate (indexValue (raw.arpRate));
-    arpSettings.octaves = indexValue (raw.arpOctaves);
-    arpSettings.gate = rawValue (raw.arpGate);
-    arpSettings.swing = rawValue (raw.arpSwing);
-    arpSettings.latch = flagValue (raw.arpLatch);
-    arpSettings.length = indexValue (raw.arpLength);
+    ostra::PatchRecords records;
+    records.arp = &arpSettings;
+    raw.fill (records);
     for (int i = 0; i < numArpSteps; ++i)
         arpSettings.steps[i] = arpSteps[i].load (std::memory_order_relaxed);
+}
+
+void OstraProcessor::pullRenderSettings()
+{
+    ostra::PatchRecords records;
+    records.render = &renderSettings;
+    raw.fill (records);
 }

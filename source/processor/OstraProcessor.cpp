@@ -14,18 +14,8 @@ OstraProcessor::OstraProcessor()
     for (int i = 1; i < ids.size(); ++i)
         destinationParams[(size_t) i] = parameters.getParameter (ids[i]);
 
-    for (int i = 1; i < ids.size(); ++i)
-        if (auto* p = destinationParams[(size_t) i])
-            voiceSettings.ranges[i] = &p->getNormalisableRange();
-    voiceSettings.destinationCount = ids.size();
-
-    for (auto& step : arpSteps)
-        step.exchange (1);
-
-    // A falling staircase of eight levels, four points each, from 1 down to -1.
-    for (auto& shape : lfoSteps)
-        for (int j = 0; j < numLfoPoints; ++j)
-            shape[j].exchange (1.0f - 2.0f * (float) (j / 4) / 7.0f);
+    for (int i = 0; i < ostra::numMacros; ++i)
+        macroNames.add ({});
 
     packs.rescan();
     applyFactoryPreset (0);

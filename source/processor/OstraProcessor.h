@@ -3,20 +3,18 @@
 #include "ParameterCache.h"
 #include "ParameterLayout.h"
 #include "PatchEditing.h"
-#include "engine/Arpeggiator.h"
-#include "engine/DriveStage.h"
 #include "engine/EngineSettings.h"
-#include "engine/FxRack.h"
-#include "engine/SynthEngine.h"
+#include "engine/RenderPath.h"
 #include "presets/PackStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
-#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
 
+// The instrument as the host sees it: the parameters, the patch beyond them, programs
+// and state. Each block it reads the host's transport and the parameters into plain
+// records and hands them, with the block's MIDI, to the render path.
 class OstraProcessor : public juce::AudioProcessor
 {
 public:
@@ -75,88 +73,61 @@ public:
     bool loadPackPreset (int pack, int preset);
     juce::String getBankName() const;
 
-    static constexpr int numLfoPoints = LfoSettings::numPoints;
-    static constexpr int numArpSteps = ArpSettings::numSteps;
+    // The per-block snapshot (audio thread): every field of the records but the
+    // transport, from the parameters and the patch.
+    void pullVoiceSettings (VoiceSettings& s);
+    void pullFxSettings (FxSettings& fx);
+
+    static constexpr int numLfoPoints = ostra::numLfoPoints;
+    static constexpr int numArpSteps = ostra::numArpSteps;
+    // Room for this many bytes of MIDI per piece (about 5,000 short events).
+    static constexpr int midiCapacityBytes = 1 << 16;
 
     // Members, in construction order.
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
-    SynthEngine engine;
-    std::atomic<float> peakLevel { 0.0f };
+    ostra::RenderPath renderPath;
+    // What the editor reads of the render path, under the names it has always had.
+    SynthEngine& engine { renderPath.engine };
+    Arpeggiator& arpeggiator { renderPath.arpeggiator };
+    std::atomic<float>& peakLevel { renderPath.peakLevel };
     std::vector<juce::RangedAudioParameter*> destinationParams;
-    std::atomic<float> lfoSteps[4][numLfoPoints] {};
+    std::atomic<float> lfoSteps[ostra::numLfos][numLfoPoints] {};
     std::atomic<int32_t> arpSteps[numArpSteps] {};
-    juce::StringArray macroNames { "", "", "", "" };
-    Arpeggiator arpeggiator;
-    ArpSettings arpSettings;
+    juce::StringArray macroNames;
     juce::SpinLock tableLock;
-    std::shared_ptr<ostra::Wavetable> customTables[4];
+    std::shared_ptr<ostra::Wavetable> customTables[ostra::numOperators];
     std::vector<std::shared_ptr<ostra::Wavetable>> retiredTables;
     mutable juce::SpinLock nameLock;
     juce::String presetName { "Init" };
     int32_t currentProgram = 0;
     PackStore packs;
-    int32_t bankIndex = -1;   // -2 user presets, -1 factory bank, 0.. an installed pack
+    int32_t bankIndex = -1; // -2 user presets, -1 factory bank, 0.. an installed pack
     int32_t presetIndex = 0;
+    // This block's records (audio thread).
     VoiceSettings voiceSettings;
     FxSettings fxSettings;
-    DriveStage drive;
-    DriveStage drive2x;
-    ostra::FxRack fxRack;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    // The oversampler's own 2x buffer, which the engine renders into at High quality.
-    float* upsampledChannels[2] {};
-    // Where the current piece starts inside the host's block (the split path), so the
-    // host position read for it can be moved on by that much.
-    int pieceOffset = 0;
-    // Whether the host gave a usable position for this piece; without one the
-    // arpeggiator keeps its own clock instead of locking to a position that stands still.
-    bool hostGavePosition = false;
-    juce::AudioBuffer<float> workBuffer;
-    bool oversampled = true;
-    double hostRate = 44100.0;
-    int32_t maxBlock = 512;
-    float dcLastIn[2] {};
-    float dcLastOut[2] {};
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain { 0.0f };
-
-    // Render path (audio thread).
-    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
-    void renderSegments (float* left, float* right, int factor);
-    void pullVoiceSettings (VoiceSettings& s);
-    void pullFxSettings (FxSettings& fx);
-    float fxModulatedValue (const juce::String& id);
-
-    // The largest block prepared for; a host asking for more gets the split path
-    // instead of an unbounded allocation.
-    static constexpr int maxPreparedBlock = 32768;
-    // Room for this many bytes of MIDI per piece (about 5,000 short events).
-    static constexpr int midiCapacityBytes = 1 << 16;
+    ArpSettings arpSettings;
+    RenderSettings renderSettings;
+    ostra::Transport transport;
 
 private:
-    float modulatedFxValue (int destination);
-    void readPlayHead();
-    void applyQuality();
-    void fillArpSettings();
+    void renderPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offsetInHostBlock);
+    void readPlayHead (int offsetInHostBlock);
+    void pullArpSettings();
+    void pullRenderSettings();
+    // Drops every retired table nobody else holds any more (message thread).
+    void purgeRetiredTables();
 
     // Raw-value atomics, bound once by the constructor.
     ParameterCache raw;
-
     // Sized by prepareToPlay so no block allocates: the MIDI of the current piece
-    // (host events, keyboard notes, arpeggiator output), the split path's piece
-    // views, and the n-sample view of the work buffer that the effects rack sees.
+    // (host events, keyboard notes, arpeggiator output) and the split path's views.
     juce::MidiBuffer pieceMidi;
     juce::MidiBuffer splitMidi;
     juce::AudioBuffer<float> splitView;
-    juce::AudioBuffer<float> rackView;
-    int pieceSamples = 0;
     // Whether the last block came through the host's bypass (audio thread).
     bool bypassed = false;
-    // Effect-destination modulation sums of this block, by destination index.
-    float fxModSum[VoiceSettings::maxDestinations] {};
-
-    // Drops every retired table nobody else holds any more (message thread).
-    void purgeRetiredTables();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraProcessor)
 };

@@ -1,59 +1,46 @@
 #pragma once
 
+#include "engine/params/ParameterTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
+#include <vector>
 
-// The raw-value atomics of every parameter the audio thread reads each block,
-// looked up once when the processor is built, so a block never composes an id
-// string or searches the tree. Values are still loaded fresh every block.
-struct ParameterCache
+// The raw-value atomics of every parameter the audio thread reads each block, looked
+// up once when the processor is built, so a block never composes an id string or
+// searches the tree. Values are still loaded fresh every block.
+class ParameterCache
 {
+public:
     using Raw = const std::atomic<float>*;
 
-    Raw quality = nullptr, master = nullptr;
+    // Binds every parameter of the table; an id the tree lacks reads as a constant 0
+    // instead of crashing.
+    static ParameterCache bind (const juce::AudioProcessorValueTreeState& tree);
 
-    Raw arpOn = nullptr, arpMode = nullptr, arpRate = nullptr, arpOctaves = nullptr, arpGate = nullptr,
-        arpSwing = nullptr, arpLatch = nullptr, arpLength = nullptr;
+    // Copies the current value of every parameter that fills a field of the records
+    // given (the others are left alone).
+    void fill (ostra::PatchRecords& records) const noexcept;
 
-    struct Operator
-    {
-        Raw on = nullptr, warpMode = nullptr, velocity = nullptr, attack = nullptr, decay = nullptr,
-            sustain = nullptr, release = nullptr, table = nullptr;
-    };
-    Operator operators[4];
-
-    Raw noiseOn = nullptr, filterOn = nullptr, filterType = nullptr;
-    Raw ampAttack = nullptr, ampDecay = nullptr, ampSustain = nullptr, ampRelease = nullptr, ampVelocity = nullptr;
-
-    struct Envelope
-    {
-        Raw attack = nullptr, decay = nullptr, sustain = nullptr, release = nullptr;
-    };
-    Envelope envelopes[2]; // env 2, env 3
-
-    struct Lfo
-    {
-        Raw shape = nullptr, sync = nullptr, division = nullptr, mode = nullptr, phase = nullptr, delay = nullptr;
-    };
-    Lfo lfos[4];
-
-    Raw poly = nullptr, legato = nullptr, glide = nullptr, bend = nullptr, unisonCount = nullptr;
-    Raw macros[4] {};
-
+    // The parameters that fill no field of their own: each operator's table choice and
+    // the modulation slots, which the snapshot turns into tables and routes.
+    Raw operatorTable[ostra::numOperators] {};
     struct Slot
     {
         Raw source = nullptr, destination = nullptr, amount = nullptr;
     };
-    Slot slots[16];
+    Slot slots[ostra::numModSlots];
 
-    // The effect values that are not modulation destinations.
-    Raw driveOn = nullptr, driveMode = nullptr, crushOn = nullptr, phaserOn = nullptr, chorusOn = nullptr,
-        chorusMode = nullptr, chorusFeedback = nullptr, delayOn = nullptr, delaySync = nullptr,
-        delayPingPong = nullptr, delayDivision = nullptr, reverbOn = nullptr, reverbPreDelay = nullptr,
-        tapeOn = nullptr, compOn = nullptr;
-
-    // Binds every pointer; an id the tree lacks reads as a constant 0 instead of crashing.
-    static ParameterCache bind (const juce::AudioProcessorValueTreeState& tree);
+private:
+    struct Entry
+    {
+        Raw raw = nullptr;
+        ostra::FieldWriter write = nullptr;
+        int member = 0;
+    };
+    // By record: the voice's, the effects', the arpeggiator's, the render path's.
+    std::vector<Entry> voiceEntries, fxEntries, arpEntries, renderEntries;
+    std::vector<Entry>& entriesFor (ostra::ParamRecord record);
 };
 
 // Reading rules shared by every snapshot: a flag is a raw value above 0.5, an index
@@ -65,9 +52,5 @@ inline float rawValue (ParameterCache::Raw p) noexcept
     return std::isfinite (v) ? v : 0.0f;
 }
 
-inline bool flagValue (ParameterCache::Raw p) noexcept { return rawValue (p) > 0.5f; }
-
-inline int indexValue (ParameterCache::Raw p) noexcept
-{
-    return (int) juce::jlimit (-1.0e9f, 1.0e9f, rawValue (p));
-}
+inline bool flagValue (ParameterCache::Raw p) noexcept { return ostra::detail::fromParameterValue<bool> (rawValue (p)); }
+inline int indexValue (ParameterCache::Raw p) noexcept { return ostra::detail::fromParameterValue<int> (rawValue (p)); }

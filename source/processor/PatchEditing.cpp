@@ -5,11 +5,11 @@
 
 namespace
 {
-constexpr int numOperators = 4;
-constexpr int numModSlots = 16;
-constexpr int numMacros = 4;
-constexpr int maxMacroNameLength = 14;
-constexpr int customTableChoice = 12; // the last entry of wavetableChoices(): "Custom"
+using ostra::customTableChoice;
+using ostra::maxMacroNameLength;
+using ostra::numMacros;
+using ostra::numModSlots;
+using ostra::numOperators;
 
 // A self-link is weaker: feedback of an operator onto itself gets harsh quickly.
 constexpr float selfLinkAmount = 0.25f;

@@ -122,9 +122,8 @@ TEST (Module, ProgramListStartsWithInit)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    // JUCE publishes a program list only when there is more than one program.
-    if (plugin->getNumPrograms() == 0)
-        GTEST_SKIP() << "the bank holds a single program";
+    // The factory bank is the host's program list.
+    ASSERT_GT (plugin->getNumPrograms(), 1);
     EXPECT_EQ (plugin->getProgramName (0), "Init");
 }
 

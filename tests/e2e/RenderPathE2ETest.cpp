@@ -133,7 +133,6 @@ TEST (RenderPathE2E, ArpTempoFollowsTheHostWithinLimitsAndIgnoresOddValues)
         { "1,000 BPM runs at 400", true, 1000.0, 22 },
     };
 
-    bool checkedSound = false;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -150,14 +149,7 @@ TEST (RenderPathE2E, ArpTempoFollowsTheHostWithinLimitsAndIgnoresOddValues)
         options.seconds = 3.2;
         const auto audio = quarnhost::renderSequence (*plugin, heldNote (60, 0.01, 3.3), options, &head);
 
-        if (! checkedSound)
-        {
-            if (quarnhost::measure (audio).peak == 0.0f)
-                GTEST_SKIP() << "engine silent";
-            if (countBursts (audio, options.sampleRate) <= 1 && c.bpm == 0.0)
-                GTEST_SKIP() << "arpeggiator passes notes through";
-            checkedSound = true;
-        }
+        ASSERT_GT (quarnhost::measure (audio).peak, 0.0f);
         EXPECT_NEAR (countBursts (audio, options.sampleRate), c.expectedSteps, 1);
     }
 }
@@ -179,8 +171,7 @@ TEST (RenderPathE2E, MonoOutputCarriesTheAverageOfTheStereoPair)
     const auto m = quarnhost::renderSequence (*mono, phrase, options);
     ASSERT_EQ (m.getNumChannels(), 1);
     EXPECT_TRUE (quarnhost::measure (m).finite);
-    if (quarnhost::measure (s).peak == 0.0f)
-        GTEST_SKIP() << "engine silent";
+    ASSERT_GT (quarnhost::measure (s).peak, 0.0f);
 
     // Voices start at random phases, so compare levels, not samples: the mono
     // output has the level of (left + right) / 2.

@@ -17,7 +17,8 @@ VoiceSettings extremePatch (float normValue, int filterType, int warpMode)
     for (int j = ModDest::firstVoice; j <= ModDest::lastVoice; ++j)
     {
         s.norm[j] = normValue;
-        s.plain[j] = s.ranges[j]->snapToLegalValue (s.ranges[j]->convertFrom0to1 (normValue));
+        const auto& range = ostra::destinationRange (j);
+        s.plain[j] = range.snapToLegalValue (range.convertFrom0to1 (normValue));
     }
     for (int m = 0; m < 4; ++m)
         s.macros[m] = 1.0f;

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
-#include "processor/OstraProcessor.h"
+#include "engine/params/ParameterList.h"
+#include "processor/ParameterLayout.h"
 
 #include <cmath>
 
@@ -7,12 +8,6 @@ namespace enginetest
 {
 namespace
 {
-OstraProcessor& processor()
-{
-    static OstraProcessor p;
-    return p;
-}
-
 // Fills a table from a harmonic amplitude list, band-limited per level.
 std::shared_ptr<ostra::Wavetable> tableFromHarmonics (const std::vector<std::vector<float>>& frames)
 {
@@ -85,7 +80,7 @@ void setDestination (VoiceSettings& s, const juce::String& paramId, float plainV
 {
     const int j = destinationIndex (paramId);
     jassert (j > 0);
-    const auto& range = *s.ranges[j];
+    const auto& range = ostra::destinationRange (j);
     s.plain[j] = range.snapToLegalValue (plainValue);
     s.norm[j] = range.convertTo0to1 (s.plain[j]);
 }
@@ -97,11 +92,9 @@ float destinationPlain (const VoiceSettings& s, const juce::String& paramId)
 
 VoiceSettings defaultSettings()
 {
-    // The processor's own snapshot of a fresh patch, with hand-built tables so that
-    // the tests do not depend on the factory bank.
-    auto& p = processor();
-    VoiceSettings s = p.voiceSettings;
-    p.pullVoiceSettings (s);
+    // A fresh record holds every parameter's default; hand-built tables keep the
+    // tests independent of the factory bank.
+    VoiceSettings s;
     for (auto& o : s.operators)
         o.table = sineTable();
     return s;

@@ -6,9 +6,8 @@
 #include <memory>
 #include <vector>
 
-// Shared by the engine tests: patch records filled the way the processor fills them
-// (parameter defaults, ranges from the real parameter layout), hand-built tables, and
-// rendering helpers.
+// Shared by the engine tests: patch records at the parameter defaults, hand-built
+// tables, and rendering helpers.
 namespace enginetest
 {
 // A one-frame sine table, every level the pure fundamental.

@@ -4,17 +4,39 @@
 
 #include <gtest/gtest.h>
 
-TEST (EngineSettingsRecords, DefaultVoiceRecordHasNoDestinations)
+TEST (EngineSettingsRecords, AFreshVoiceRecordHoldsEveryParameterDefault)
 {
-    VoiceSettings s;
-    EXPECT_EQ (s.destinationCount, 0);
-    EXPECT_EQ (s.routeCount, 0);
-    for (int i = 0; i < VoiceSettings::maxDestinations; ++i)
-        ASSERT_EQ (s.ranges[i], nullptr);
-    EXPECT_EQ (s.bpm, 120.0);
-    EXPECT_EQ (s.filterType, 1);
+    OstraProcessor processor;
+    const VoiceSettings s;
+
+    // Every destination, normalised and in its own units, without a processor's help.
+    for (int d = 1; d < ModDest::count; ++d)
+    {
+        const auto id = modDestinationIds()[d];
+        auto* p = processor.parameters.getParameter (id);
+        ASSERT_NE (p, nullptr) << id;
+        EXPECT_NEAR (s.norm[d], p->getDefaultValue(), 1.0e-6f) << id;
+        EXPECT_NEAR (s.plain[d], p->convertFrom0to1 (p->getDefaultValue()), 1.0e-3f) << id;
+    }
+
+    EXPECT_TRUE (s.operators[0].on);
+    EXPECT_FALSE (s.operators[1].on);
     EXPECT_EQ (s.operators[3].attack, 0.001f);
+    EXPECT_EQ (s.operators[2].release, 0.3f);
+    EXPECT_EQ (s.filterType, 1);
+    EXPECT_EQ (s.ampRelease, 0.25f);
+    EXPECT_EQ (s.envDecay[0], 0.6f);
+    EXPECT_EQ (s.envDecay[1], 0.6f);
     EXPECT_EQ (s.lfos[2].division, 4);
+    EXPECT_EQ (s.poly, 8);
+    EXPECT_EQ (s.bendRange, 2);
+    EXPECT_EQ (s.unisonCount, 1);
+    EXPECT_EQ (s.routeCount, 0);
+    EXPECT_EQ (s.bpm, 120.0);
+
+    const RenderSettings render;
+    EXPECT_TRUE (render.highQuality);
+    EXPECT_EQ (render.masterDb, 0.0f);
 }
 
 TEST (EngineSettingsRecords, EffectAndArpDefaultsMatchTheParameterDefaults)
@@ -68,7 +90,6 @@ TEST (EngineSettingsRecords, CopySharesTablesAndAllocatesNothing)
     VoiceSettings a, b;
     for (auto& op : a.operators)
         op.table = table;
-    a.destinationCount = 92;
     a.norm[91] = 0.5f;
     a.routes[15] = { 3, 91, -0.25f };
     a.routeCount = 16;

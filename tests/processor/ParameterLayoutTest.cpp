@@ -127,6 +127,13 @@ TEST (ParameterLayout, RangesSkewsAndDefaults)
         EXPECT_EQ (p.parameters.getParameter (id)->getLabel(), label) << id;
 }
 
+TEST (ParameterLayout, CustomFollowsTheBuiltInTables)
+{
+    EXPECT_EQ (wavetableChoices().size(), ostra::numFactoryTables + 1);
+    EXPECT_EQ (wavetableChoices()[ostra::customTableChoice], "Custom");
+    EXPECT_EQ ((int) getFactoryWavetables().size(), ostra::numFactoryTables);
+}
+
 TEST (ParameterLayout, SlotDestinationsShowRawIds)
 {
     OstraProcessor p;

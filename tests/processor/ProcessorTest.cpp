@@ -72,9 +72,13 @@ TEST (Processor, StartsWithInitAndResetLanes)
     ASSERT_EQ (p.destinationParams.size(), 92u);
     EXPECT_EQ (p.destinationParams[0], nullptr);
     EXPECT_EQ (p.destinationParams[45]->paramID, "flt_cutoff");
-    EXPECT_EQ (p.voiceSettings.destinationCount, 92);
-    EXPECT_EQ (p.voiceSettings.ranges[45], &p.destinationParams[45]->getNormalisableRange());
-    EXPECT_EQ (p.voiceSettings.ranges[0], nullptr);
+
+    // The engine maps a modulated value back through the same range the host sees.
+    for (int d = 1; d < (int) p.destinationParams.size(); ++d)
+        for (float v : { 0.0f, 0.13f, 0.5f, 0.77f, 1.0f })
+            ASSERT_EQ (ostra::destinationRange (d).convertFrom0to1 (v),
+                       p.destinationParams[(size_t) d]->getNormalisableRange().convertFrom0to1 (v))
+                << p.destinationParams[(size_t) d]->paramID << " at " << v;
 }
 
 TEST (Processor, InstancesShareProcessWideTablesButNotPatchState)

@@ -53,25 +53,4 @@ inline float peakOf (const juce::AudioBuffer<float>& b)
     return peak;
 }
 
-// True once the engine makes sound: a held note at default settings is not silent.
-// Until then the tests that need sound report themselves as skipped.
-inline bool engineSounds()
-{
-    static const bool sounds = []
-    {
-        OstraProcessor p;
-        p.prepareToPlay (44100.0, 512);
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-        float peak = peakOf (process (p, 512, midi));
-        for (int i = 0; i < 8; ++i)
-            peak = juce::jmax (peak, peakOf (process (p, 512)));
-        return peak > 0.0f;
-    }();
-    return sounds;
-}
 } // namespace testkit
-
-#define SKIP_IF_ENGINE_SILENT()                    \
-    if (! testkit::engineSounds())                 \
-    GTEST_SKIP() << "engine silent"

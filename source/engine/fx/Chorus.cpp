@@ -1,6 +1,7 @@
-#include "FxRackImpl.h"
+#include "Chorus.h"
 
-#include "FxMath.h"
+#include "engine/EngineSettings.h"
+#include "engine/fx/FxMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,8 @@ namespace ostra
 {
 namespace
 {
+constexpr double longestDelaySeconds = 0.05;
+
 enum ChorusMode
 {
     chorusOne = 0,
@@ -38,51 +41,61 @@ float tapDelayMs (int mode, float depth, double phase, int c, int j) noexcept
 }
 } // namespace
 
-void FxRack::Impl::resetChorus()
+void Chorus::prepare (double rate)
 {
-    for (auto& line : chorus.lines)
+    const auto& defaults = defaultFxSettings();
+    sampleRate = rate;
+    fade.prepare (rate);
+    depth.reset (rate, 0.03, defaults.chorusDepth);
+    feedback.reset (rate, 0.03, defaults.chorusFeedback);
+    mix.reset (rate, 0.03, defaults.chorusMix);
+    for (auto& line : lines)
+        line.setMaxDelay ((int) (rate * longestDelaySeconds));
+    reset();
+}
+
+void Chorus::reset() noexcept
+{
+    for (auto& line : lines)
         line.clear();
     for (int c = 0; c < 2; ++c)
     {
-        chorus.tone[c] = 0.0f;
-        chorus.flangerFeedback[c] = 0.0f;
-        std::fill (std::begin (chorus.tapDelay[c]), std::end (chorus.tapDelay[c]), -1.0f);
+        tone[c] = 0.0f;
+        flangerFeedback[c] = 0.0f;
+        std::fill (std::begin (tapDelay[c]), std::end (tapDelay[c]), -1.0f);
     }
 }
 
-// Chorus I and II (one triangle-swept tap, toned down), Wide (three sine taps) and
-// Flanger (one short tap with feedback).
-void FxRack::Impl::processChorus (float* left, float* right, int numSamples, const FxSettings& fx)
+void Chorus::process (float* left, float* right, int numSamples, const ChorusSettings& s) noexcept
 {
-    auto& s = chorus;
-    const int mode = std::clamp ((int) fx.chorusMode, 0, 3);
-    const float depthTarget = std::clamp (fx.chorusDepth, 0.0f, 1.0f);
-    const float feedbackTarget = std::clamp (fx.chorusFeedback, 0.0f, 1.0f);
-    if (s.fade.level <= 0.0f)
+    const int mode = std::clamp ((int) s.chorusMode, 0, 3);
+    const float depthTarget = std::clamp (s.chorusDepth, 0.0f, 1.0f);
+    const float feedbackTarget = std::clamp (s.chorusFeedback, 0.0f, 1.0f);
+    if (fade.level <= 0.0f)
     {
-        s.depth.jump (depthTarget);
-        s.feedback.jump (feedbackTarget);
-        s.mix.jump (fx.chorusMix);
+        depth.jump (depthTarget);
+        feedback.jump (feedbackTarget);
+        mix.jump (s.chorusMix);
     }
 
-    const double increment = std::clamp ((double) fx.chorusRate, 0.0, 20.0) * (mode == chorusTwo ? 1.6 : 1.0) / sampleRate;
+    const double increment = std::clamp ((double) s.chorusRate, 0.0, 20.0) * (mode == chorusTwo ? 1.6 : 1.0) / sampleRate;
     const double toneCorner = std::min (mode == chorusTwo ? 8000.0 : 9000.0, 0.45 * sampleRate);
     const auto toneCoefficient = (float) (1.0 - std::exp (-twoPi * toneCorner / sampleRate));
     const auto delaySmoothing = (float) (1.0 - std::exp (-1.0 / (0.02 * sampleRate)));
     const auto samplesPerMs = (float) (sampleRate * 0.001);
-    const int taps = mode == wide ? 3 : 1;
+    const int taps = mode == wide ? maxTaps : 1;
 
     float* channels[2] = { left, right };
     for (int i = 0; i < numSamples; ++i)
     {
-        const float level = s.fade.advance (fx.chorusOn);
-        const float depth = s.depth.next (depthTarget);
-        const float feedback = s.feedback.next (feedbackTarget);
-        const float mix = s.mix.next (fx.chorusMix);
+        const float level = fade.advance (s.chorusOn);
+        const float d = depth.next (depthTarget);
+        const float fb = feedback.next (feedbackTarget);
+        const float m = mix.next (s.chorusMix);
 
-        s.lfoPhase += increment;
-        if (s.lfoPhase >= 1.0)
-            s.lfoPhase -= 1.0;
+        lfoPhase += increment;
+        if (lfoPhase >= 1.0)
+            lfoPhase -= 1.0;
 
         for (int c = 0; c < 2; ++c)
         {
@@ -90,10 +103,10 @@ void FxRack::Impl::processChorus (float* left, float* right, int numSamples, con
             float sum = 0.0f;
             for (int j = 0; j < taps; ++j)
             {
-                const float target = std::max (tapDelayMs (mode, depth, s.lfoPhase, c, j), 0.3f) * samplesPerMs;
-                float& smoothed = s.tapDelay[c][j];
+                const float target = std::max (tapDelayMs (mode, d, lfoPhase, c, j), 0.3f) * samplesPerMs;
+                float& smoothed = tapDelay[c][j];
                 smoothed = smoothed < 0.0f ? target : smoothed + (target - smoothed) * delaySmoothing;
-                sum += s.lines[c].readCubic (smoothed);
+                sum += lines[c].readCubic (smoothed);
             }
 
             float w = sum;
@@ -104,17 +117,17 @@ void FxRack::Impl::processChorus (float* left, float* right, int numSamples, con
             }
             else if (mode == flanger)
             {
-                lineInput = std::tanh (0.9f * feedback * s.flangerFeedback[c] + x);
-                s.flangerFeedback[c] = sum;
+                lineInput = std::tanh (0.9f * fb * flangerFeedback[c] + x);
+                flangerFeedback[c] = sum;
             }
             else
             {
-                s.tone[c] += (sum - s.tone[c]) * toneCoefficient;
-                w = s.tone[c];
+                tone[c] += (sum - tone[c]) * toneCoefficient;
+                w = tone[c];
             }
-            s.lines[c].push (lineInput);
+            lines[c].push (lineInput);
 
-            const float mixed = (1.0f - mix) * x + mix * w;
+            const float mixed = (1.0f - m) * x + m * w;
             channels[c][i] = x + level * (mixed - x);
         }
     }

@@ -1,22 +1,37 @@
-#include "FxRackImpl.h"
+#include "Crusher.h"
+
+#include "engine/EngineSettings.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ostra
 {
-// Bit crusher: sample-and-hold for a rate of 1 to 60 samples per step, then a
-// quantiser with a continuous bit depth (a fractional depth gives fractional steps).
-void FxRack::Impl::processCrusher (float* left, float* right, int numSamples, const FxSettings& fx)
+void Crusher::prepare (double sampleRate) noexcept
 {
-    auto& s = crusher;
-    const float bitsTarget = std::clamp (fx.crushBits, 1.0f, 16.0f);
-    const float rateTarget = std::clamp (fx.crushRate, 0.0f, 1.0f);
-    if (s.fade.level <= 0.0f)
+    const auto& defaults = defaultFxSettings();
+    fade.prepare (sampleRate);
+    bits.reset (sampleRate, 0.02, defaults.crushBits);
+    rate.reset (sampleRate, 0.02, defaults.crushRate);
+    mix.reset (sampleRate, 0.02, defaults.crushMix);
+    reset();
+}
+
+void Crusher::reset() noexcept
+{
+    counter = 0.0f;
+    held[0] = held[1] = 0.0f;
+}
+
+void Crusher::process (float* left, float* right, int numSamples, const CrusherSettings& s) noexcept
+{
+    const float bitsTarget = std::clamp (s.crushBits, 1.0f, 16.0f);
+    const float rateTarget = std::clamp (s.crushRate, 0.0f, 1.0f);
+    if (fade.level <= 0.0f)
     {
-        s.bits.jump (bitsTarget);
-        s.rate.jump (rateTarget);
-        s.mix.jump (fx.crushMix);
+        bits.jump (bitsTarget);
+        rate.jump (rateTarget);
+        mix.jump (s.crushMix);
     }
 
     // Hold length and step count change only while their smoothers move.
@@ -25,39 +40,39 @@ void FxRack::Impl::processCrusher (float* left, float* right, int numSamples, co
     float* channels[2] = { left, right };
     for (int i = 0; i < numSamples; ++i)
     {
-        const float level = s.fade.advance (fx.crushOn);
-        const float bits = s.bits.next (bitsTarget);
-        const float rate = s.rate.next (rateTarget);
-        const float mix = s.mix.next (fx.crushMix);
+        const float level = fade.advance (s.crushOn);
+        const float b = bits.next (bitsTarget);
+        const float r = rate.next (rateTarget);
+        const float m = mix.next (s.crushMix);
 
-        if (rate != lastRate)
+        if (r != lastRate)
         {
-            hold = std::pow (60.0f, rate);
-            lastRate = rate;
+            hold = std::pow (60.0f, r);
+            lastRate = r;
         }
-        s.counter += 1.0f;
-        if (hold <= s.counter)
+        counter += 1.0f;
+        if (hold <= counter)
         {
-            s.counter -= hold;
-            s.held[0] = left[i];
-            s.held[1] = right[i];
+            counter -= hold;
+            held[0] = left[i];
+            held[1] = right[i];
         }
         else if (hold <= 1.0001f)
         {
-            s.held[0] = left[i];
-            s.held[1] = right[i];
+            held[0] = left[i];
+            held[1] = right[i];
         }
 
-        if (bits != lastBits)
+        if (b != lastBits)
         {
-            steps = std::exp2 (bits) * 0.5f;
-            lastBits = bits;
+            steps = std::exp2 (b) * 0.5f;
+            lastBits = b;
         }
         for (int c = 0; c < 2; ++c)
         {
             const float x = channels[c][i];
-            const float w = std::round (steps * s.held[c]) / steps; // halves away from zero
-            const float mixed = x + mix * (w - x);
+            const float w = std::round (steps * held[c]) / steps; // halves away from zero
+            const float mixed = x + m * (w - x);
             channels[c][i] = x + level * (mixed - x);
         }
     }

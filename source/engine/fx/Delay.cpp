@@ -1,12 +1,18 @@
-#include "FxRackImpl.h"
+#include "Delay.h"
 
-#include "FxMath.h"
+#include "engine/EngineSettings.h"
+#include "engine/fx/FxMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ostra
 {
+namespace
+{
+constexpr double longestDelaySeconds = 4.2; // the longest division at the slowest tempo, and some
+}
+
 double delayDivisionBeats (int index) noexcept
 {
     static constexpr double beats[] = { 0.125, 1.0 / 6.0, 0.25, 1.0 / 3.0, 0.375, 0.5,
@@ -14,77 +20,89 @@ double delayDivisionBeats (int index) noexcept
     return beats[std::clamp (index, 0, 11)];
 }
 
-void FxRack::Impl::resetDelay()
+void Delay::prepare (double rate)
 {
-    for (auto& line : delay.lines)
-        line.clear();
-    delay.lowpass[0] = delay.lowpass[1] = 0.0f;
-    delay.highpass[0] = delay.highpass[1] = 0.0f;
-    delay.delayFirst = true;
+    const auto& defaults = defaultFxSettings();
+    sampleRate = rate;
+    fade.prepare (rate);
+    time.reset (rate, 0.12, 0.0);
+    feedback.reset (rate, 0.03, defaults.delayFeedback);
+    mix.reset (rate, 0.03, defaults.delayMix);
+    lowpassCoefficient.reset (rate, 0.03, 0.5f);
+    highpassCoefficient.reset (rate, 0.03, 0.01f);
+    for (auto& line : lines)
+        line.setMaxDelay ((int) (rate * longestDelaySeconds));
+    reset();
 }
 
-// Stereo or ping-pong delay. The feedback path is band-limited and saturated, so
-// even full feedback cannot grow; the output taps are the unfiltered line signal.
-void FxRack::Impl::processDelay (float* left, float* right, int numSamples, const FxSettings& fx)
+void Delay::reset() noexcept
 {
-    auto& s = delay;
-    const double seconds = fx.delaySync ? delayDivisionBeats (fx.delayDivision) * 60.0 / std::max (fx.tempo, 20.0)
-                                        : std::clamp ((double) fx.delayTime, 1.0, 4000.0) * 0.001;
-    const double timeTarget = std::clamp (sampleRate * seconds, 2.0, 4.0 * sampleRate);
-    const float feedbackTarget = std::clamp (fx.delayFeedback, 0.0f, 1.0f);
+    for (auto& line : lines)
+        line.clear();
+    lowpass[0] = lowpass[1] = 0.0f;
+    highpass[0] = highpass[1] = 0.0f;
+    delayFirst = true;
+}
 
-    const double tone = std::clamp ((double) fx.delayTone, 0.0, 1.0);
+void Delay::process (float* left, float* right, int numSamples, const DelaySettings& s, double tempo) noexcept
+{
+    const double seconds = s.delaySync ? delayDivisionBeats (s.delayDivision) * 60.0 / std::max (tempo, 20.0)
+                                       : std::clamp ((double) s.delayTime, 1.0, 4000.0) * 0.001;
+    const double timeTarget = std::clamp (sampleRate * seconds, 2.0, 4.0 * sampleRate);
+    const float feedbackTarget = std::clamp (s.delayFeedback, 0.0f, 1.0f);
+
+    const double tone = std::clamp ((double) s.delayTone, 0.0, 1.0);
     const double lowCorner = tone < 0.5 ? 1000.0 * std::pow (6.0, 2.0 * tone) : 6000.0 * std::pow (3.0, 2.0 * (tone - 0.5));
     const double highCorner = tone < 0.5 ? 150.0 * std::pow (0.13333334, 2.0 * tone) : 20.0;
     const float lowTarget = onePoleCoefficient (sampleRate, lowCorner);
     const float highTarget = onePoleCoefficient (sampleRate, highCorner);
 
-    if (s.delayFirst || s.fade.level <= 0.0f)
+    if (delayFirst || fade.level <= 0.0f)
     {
-        s.time.jump (timeTarget);
-        s.delayFirst = false;
-        s.feedback.jump (feedbackTarget);
-        s.mix.jump (fx.delayMix);
+        time.jump (timeTarget);
+        delayFirst = false;
+        feedback.jump (feedbackTarget);
+        mix.jump (s.delayMix);
     }
-    if (s.fade.level <= 0.0f)
+    if (fade.level <= 0.0f)
     {
-        s.lowpassCoefficient.jump (lowTarget);
-        s.highpassCoefficient.jump (highTarget);
+        lowpassCoefficient.jump (lowTarget);
+        highpassCoefficient.jump (highTarget);
     }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float level = s.fade.advance (fx.delayOn);
-        const double time = s.time.next (timeTarget);
-        const float g = 0.95f * s.feedback.next (feedbackTarget);
-        const float mix = s.mix.next (fx.delayMix);
-        const float cl = s.lowpassCoefficient.next (lowTarget);
-        const float ch = s.highpassCoefficient.next (highTarget);
+        const float level = fade.advance (s.delayOn);
+        const double t = time.next (timeTarget);
+        const float g = 0.95f * feedback.next (feedbackTarget);
+        const float m = mix.next (s.delayMix);
+        const float cl = lowpassCoefficient.next (lowTarget);
+        const float ch = highpassCoefficient.next (highTarget);
 
         // Read before this sample's write: one position less, so the echo arrives
         // exactly `time` samples after its source and stays on the tempo grid.
-        const double reach = std::max (time - 1.0, 1.0);
-        const float tapL = s.lines[0].readCubic (reach);
-        const float tapR = s.lines[1].readCubic (reach);
+        const double reach = std::max (t - 1.0, 1.0);
+        const float tapL = lines[0].readCubic (reach);
+        const float tapR = lines[1].readCubic (reach);
 
         const float xL = left[i], xR = right[i];
         float inL = xL, inR = xR;
         float intoL = tapL, intoR = tapR;
-        if (fx.delayPingPong)
+        if (s.delayPingPong)
         {
             intoL = tapR;
             intoR = tapL;
             inL = (xL + xR) * 0.5f;
             inR = 0.0f;
         }
-        s.lowpass[0] += (intoL - s.lowpass[0]) * cl;
-        s.lowpass[1] += (intoR - s.lowpass[1]) * cl;
-        s.highpass[0] += (s.lowpass[0] - s.highpass[0]) * ch;
-        s.highpass[1] += (s.lowpass[1] - s.highpass[1]) * ch;
-        s.lines[0].push (std::tanh (s.lowpass[0] - s.highpass[0]) * g + inL);
-        s.lines[1].push (std::tanh (s.lowpass[1] - s.highpass[1]) * g + inR);
+        lowpass[0] += (intoL - lowpass[0]) * cl;
+        lowpass[1] += (intoR - lowpass[1]) * cl;
+        highpass[0] += (lowpass[0] - highpass[0]) * ch;
+        highpass[1] += (lowpass[1] - highpass[1]) * ch;
+        lines[0].push (std::tanh (lowpass[0] - highpass[0]) * g + inL);
+        lines[1].push (std::tanh (lowpass[1] - highpass[1]) * g + inR);
 
-        const float wet = wetGain (mix), dry = dryGain (mix);
+        const float wet = wetGain (m), dry = dryGain (m);
         const float mixedL = dry * xL + wet * tapL;
         const float mixedR = dry * xR + wet * tapR;
         left[i] = xL + level * (mixedL - xL);

@@ -10,6 +10,14 @@ struct StageFade
     float step = 0.001f;
     bool active = false;
 
+    // Silent and cleared, switching over 15 ms at the given rate.
+    void prepare (double sampleRate) noexcept
+    {
+        level = 0.0f;
+        active = false;
+        step = (float) (1.0 / (0.015 * sampleRate));
+    }
+
     float advance (bool on) noexcept
     {
         level = on ? (level + step < 1.0f ? level + step : 1.0f)

@@ -188,8 +188,7 @@ TEST (HostValidation, ProgramChangesInALoopWhileProcessing)
     ASSERT_NE (plugin, nullptr);
     HostSession s (*plugin, 44100.0, 256, 9);
     const int programs = plugin->getNumPrograms();
-    if (programs < 2)
-        GTEST_SKIP() << "JUCE publishes no program list for a single program";
+    ASSERT_GT (programs, 1) << "the factory bank is the host's program list";
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < programs; ++i)
         {

@@ -1,10 +1,10 @@
 #include "RenderStages.h"
 
-#include "engine/MathUtil.h"
+#include "MathUtil.h"
 
 #include <cmath>
 
-namespace renderstages
+namespace ostra::renderstages
 {
 bool replaceNonFinite (float* x, int n) noexcept
 {
@@ -105,4 +105,4 @@ void writeOutput (juce::AudioBuffer<float>& out, const float* left, const float*
             mono[i] = (left[i] + right[i]) * 0.5f;
     }
 }
-} // namespace renderstages
+} // namespace ostra::renderstages

@@ -1,10 +1,12 @@
-#include "ProcessorTestKit.h"
-#include "processor/RenderStages.h"
+#include "engine/RenderStages.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+namespace renderstages = ostra::renderstages;
 
 namespace
 {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/fx/ParamSmoother.h"
+#include "engine/fx/StageFade.h"
+
+namespace ostra
+{
+// The compressor's part of FxSettings.
+struct CompressorSettings
+{
+    bool compOn = false;
+    float compAmount = 0.0f;
+    float compMix = 0.0f;
+};
+
+// Peak-detecting compressor with a 6 dB soft knee and a fast and a slow gain
+// reduction blended together, then a soft clip so the output stays below 1.5.
+class Compressor
+{
+public:
+    void prepare (double sampleRate) noexcept;
+    // Clears the detector and both gain reductions.
+    void reset() noexcept;
+    void process (float* left, float* right, int numSamples, const CompressorSettings& s) noexcept;
+
+    StageFade fade;
+
+private:
+    double sampleRate = 44100.0;
+    ParamSmoother amount, mix;
+    float envelope = 0.0f;
+    float fastReduction = 0.0f, slowReduction = 0.0f;
+};
+} // namespace ostra

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/fx/DelayLine.h"
+#include "engine/fx/ParamSmoother.h"
+#include "engine/fx/StageFade.h"
+
+#include <cstdint>
+
+namespace ostra
+{
+// The reverb's part of FxSettings.
+struct ReverbSettings
+{
+    bool reverbOn = false;
+    float reverbSize = 0.0f;
+    float reverbDecay = 0.0f;
+    float reverbDamping = 0.0f;
+    float reverbPreDelay = 0.0f; // ms
+    float reverbMix = 0.0f;
+};
+
+// Pre-delay, four all-pass diffusers per channel and an eight-line feedback delay
+// network with a Householder mix; each line loses 60 dB in the reverb time.
+class Reverb
+{
+public:
+    static constexpr int numLines = 8;
+    static constexpr int numDiffusers = 4; // per channel
+
+    void prepare (double sampleRate);
+    // Clears every line and state and restarts the line LFOs.
+    void reset() noexcept;
+    void process (float* left, float* right, int numSamples, const ReverbSettings& s) noexcept;
+
+    StageFade fade;
+
+private:
+    void setTimes (float size, float decay, float damping) noexcept;
+
+    double sampleRate = 44100.0;
+    ParamSmoother size, decay, damping, mix, preDelayMs;
+    DelayLine preDelay[2];
+    DelayLine diffusers[2][numDiffusers];
+    DelayLine lines[numLines];
+    float dampingState[numLines] {};
+    float gain[numLines] {};
+    float dampingCoefficient = 0.5f;
+    float inputHighpass[2] {};
+    double lfoPhase[numLines] {};
+    uint32_t updateCounter = 0; // kept modulo the update interval, so it never overflows
+};
+} // namespace ostra
