@@ -52,6 +52,9 @@ OstraEditor::OstraEditor (OstraProcessor& p) : juce::AudioProcessorEditor (p), p
 
 OstraEditor::~OstraEditor()
 {
+    // An open dialog must not outlive the window: its buttons would call into a freed
+    // editor or page, and it draws with the editor's look-and-feel.
+    openDialog.close();
     stopTimer();
     destroyInterface();
     setLookAndFeel (nullptr);
