@@ -44,6 +44,26 @@ void DialogSlot::open (std::unique_ptr<juce::AlertWindow> newDialog, ResultHandl
                                          close();
                                  }),
                              false);
+
+    // Typing goes into the first field: JUCE's own order puts the buttons first, and
+    // a name dialog that needs a click before it takes a name is no help. The order
+    // also holds when the window only gets the keyboard later from the desktop.
+    juce::TextEditor* firstField = nullptr;
+    for (auto* child : dialog->getChildren())
+    {
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+        {
+            field->setExplicitFocusOrder (1);
+            if (firstField == nullptr)
+                firstField = field;
+        }
+        else if (dynamic_cast<juce::Button*> (child) != nullptr)
+        {
+            child->setExplicitFocusOrder (2);
+        }
+    }
+    if (firstField != nullptr)
+        firstField->grabKeyboardFocus();
 }
 
 void DialogSlot::close()

@@ -28,8 +28,8 @@ public:
     std::unique_ptr<juce::AlertWindow> make (const juce::String& title, const juce::String& message,
                                              juce::Component* associatedComponent) const;
 
-    // Shows the dialog modally, taking keyboard focus, and keeps it; a dialog already
-    // open here is closed first. The handler runs only while the dialog is still in
+    // Shows the dialog modally, with the keyboard in its first text field, and keeps
+    // it; a dialog already open here is closed first. The handler runs only while the dialog is still in
     // this slot: a dialog closed or replaced in the meantime reports nothing, though
     // JUCE still delivers a late result for it.
     void open (std::unique_ptr<juce::AlertWindow> dialog, ResultHandler onResult);

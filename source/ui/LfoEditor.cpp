@@ -41,12 +41,16 @@ namespace
     }
 
     // The random shapes have no fixed curve: they are drawn as a fixed picture of
-    // eight random steps (the 48-bit generator's step, seeded by the step number).
+    // eight random steps. Each step's level is a well-mixed hash of its number (a
+    // single step of a linear generator from seeds this small would leave every level
+    // near -1, a flat line that says nothing about the shape).
     float pictureStep (int k)
     {
-        const uint64_t state = (uint64_t) (31 * k + 7) * 25214903917ull + 11ull;
-        const double u = (double) (uint32_t) (state >> 16) / 4294967296.0;
-        return (float) (juce::jmin (u, 0.9999999) * 2.0 - 1.0);
+        uint64_t z = (uint64_t) (k + 1) * 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return (float) ((double) (z >> 11) * 0x1.0p-53 * 2.0 - 1.0);
     }
 }
 

@@ -190,7 +190,10 @@ bool OstraEditor::keyPressed (const juce::KeyPress& key)
 void OstraEditor::mouseDown (const juce::MouseEvent&)
 {
     // A click anywhere brings the arrow keys back to the editor, unless a text field
-    // of the editor is being typed into.
+    // of the editor is being typed into, or the click opened a dialog, which now has
+    // the keyboard.
+    if (isCurrentlyBlockedByAnotherModalComponent())
+        return;
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused != this && ! isParentOf (focused))
         grabKeyboardFocus();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <array>
+#include <set>
 #include <cmath>
 
 using namespace ostra::ui;
@@ -237,5 +238,34 @@ TEST_F (LfoEditorFixture, FollowsThePhaseWhileShownAndDrawsThePointsAsTheEngineP
     EXPECT_EQ (uitest::countNear (image, { 110, 20, 80, 30 }, bar, 6), 0);
     const auto marker = palette::display.overlaidWith (palette::text.withAlpha ((juce::uint8) 153));
     EXPECT_EQ (uitest::countNear (image, { 64, 20, 1, 20 }, marker, 10), 20);
+}
+
+TEST_F (LfoEditorFixture, RandomShapesShowEightStepsSpreadOverTheRange)
+{
+    const auto colour = modSourceColour (4 + lfo);
+    for (int shape : { sampleHold, drift })
+    {
+        setShape (shape);
+        editor.refresh();
+        const auto image = uitest::paintToImage (canvas);
+        // The bright line visits the upper and the lower quarter of the plot, and
+        // more than a few distinct heights.
+        EXPECT_GT (uitest::countNear (image, { 6, 8, 188, 23 }, colour, 24), 20) << shape;
+        EXPECT_GT (uitest::countNear (image, { 6, 77, 188, 23 }, colour, 24), 20) << shape;
+        // Each step's own level: the middle of a held step, the start of a drifting one.
+        std::set<int> heights;
+        for (int step = 0; step < 8; ++step)
+        {
+            const float at = shape == sampleHold ? (float) step + 0.5f : (float) step + 0.05f;
+            const int x = 6 + (int) (at * 188.0f / 8.0f);
+            for (int y = 4; y < 104; ++y)
+                if (uitest::near (image.getPixelAt (x, y), colour, 24))
+                {
+                    heights.insert (y / 4);
+                    break;
+                }
+        }
+        EXPECT_GE (heights.size(), 6u) << shape;
+    }
 }
 }

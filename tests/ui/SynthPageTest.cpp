@@ -68,20 +68,14 @@ struct SynthPageFixture : ::testing::Test
         return folder.getChildFile (name);
     }
 
-    // A mono WAV of a falling saw, 4,096 samples: two whole frames.
-    juce::File writeWav (const juce::String& name)
+    // A mono WAV of a falling saw, 4,096 samples.
+    juce::File writeSaw (const juce::String& name)
     {
+        std::vector<float> saw (4096);
+        for (size_t i = 0; i < saw.size(); ++i)
+            saw[i] = 0.8f * (1.0f - 2.0f * (float) (i % 512) / 512.0f);
         auto file = tempFile (name);
-        file.deleteFile();
-        juce::AudioBuffer<float> saw (1, 4096);
-        for (int i = 0; i < saw.getNumSamples(); ++i)
-            saw.setSample (0, i, 0.8f * (1.0f - 2.0f * (float) (i % 512) / 512.0f));
-        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
-        EXPECT_NE (writer, nullptr);
-        stream.release(); // the writer owns it now
-        writer->writeFromAudioSampleBuffer (saw, 0, saw.getNumSamples());
+        uitest::writeWav (file, saw);
         return file;
     }
 };
@@ -257,7 +251,7 @@ TEST_F (SynthPageFixture, ImportingAWavMakesItTheOperatorsTableAndTheViewShowsIt
     uitest::NoticeCapture notices;
     uitest::setPlain (*processor, "opB_on", 0.0f);
     tick();
-    const auto wav = writeWav ("Saw Stack.wav");
+    const auto wav = writeSaw ("Saw Stack.wav");
 
     page->loadWavetableForOperator (1, wav);
     EXPECT_EQ ((int) plain ("opB_table"), customTable);

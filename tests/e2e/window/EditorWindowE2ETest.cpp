@@ -100,13 +100,15 @@ TEST (EditorWindow, SynthPageViewsMoveWithTheSoundWhileNotesPlay)
     ASSERT_TRUE (home.createDirectory().wasOk());
     const auto first = home.getChildFile ("first.png"), later = home.getChildFile ("later.png");
 
-    // "Drill Glitch": LFO 1 draws a custom shape at a sixteenth and sweeps operator A's
-    // table position; the phrase's chords keep a voice sounding.
-    const auto session = runHostEditor (home, { "--openings", "1", "--program", "55", "--png", first.getFullPathName(),
+    // "Choir Of Dust": two slow free-running LFOs sweep the table positions of
+    // operators A and B; its long attack and release keep a voice sounding through the
+    // phrase. Operator B's sweep stays inside the table (A's sits at the table's start
+    // and is held there half the time).
+    const auto session = runHostEditor (home, { "--openings", "1", "--program", "32", "--png", first.getFullPathName(),
                                                 "--png-later", later.getFullPathName() });
     ASSERT_TRUE (session.finished) << "the session hung:\n" << session.output;
     EXPECT_EQ (session.exitCode, 0) << session.output;
-    EXPECT_TRUE (session.output.contains ("program 55: Drill Glitch")) << session.output;
+    EXPECT_TRUE (session.output.contains ("program 32: Choir Of Dust")) << session.output;
 
     const auto a = juce::ImageFileFormat::loadFrom (first), b = juce::ImageFileFormat::loadFrom (later);
     ASSERT_TRUE (a.isValid() && b.isValid()) << session.output;
@@ -116,10 +118,10 @@ TEST (EditorWindow, SynthPageViewsMoveWithTheSoundWhileNotesPlay)
     {
         return (pageArea.translated (0, 62).toFloat() * 0.9f).getSmallestIntegerContainer();
     };
-    const auto wavetableA = onWindow ({ 20, 32, 290, 110 }), lfoEditor = onWindow ({ 492, 600, 200, 108 });
+    const auto wavetableB = onWindow ({ 336, 32, 290, 110 }), lfoEditor = onWindow ({ 492, 600, 200, 108 });
     const auto staticPanel = onWindow ({ 662, 332, 290, 228 }); // the amplitude envelope: nothing there moves
 
-    EXPECT_GT (changedPixels (a, b, wavetableA), 200) << "the live waveform follows the swept position";
+    EXPECT_GT (changedPixels (a, b, wavetableB), 200) << "the live waveform follows the swept position";
     EXPECT_GT (changedPixels (a, b, lfoEditor), 20) << "the phase marker runs";
     EXPECT_EQ (changedPixels (a, b, staticPanel), 0);
     home.deleteRecursively();
