@@ -27,6 +27,18 @@ void DialogSlot::open (std::unique_ptr<juce::AlertWindow> newDialog, ResultHandl
         return;
 
     dialog = std::move (newDialog);
+
+    // The keyboard goes to the top field: JUCE's own order puts the buttons first, and
+    // a name dialog that needs a click before it takes a name is no help. The order
+    // also holds when the window only gets the keyboard later from the desktop.
+    for (auto* child : dialog->getChildren())
+    {
+        if (dynamic_cast<juce::TextEditor*> (child) != nullptr)
+            child->setExplicitFocusOrder (1);
+        else if (dynamic_cast<juce::Button*> (child) != nullptr)
+            child->setExplicitFocusOrder (2);
+    }
+
     // JUCE calls back after the dialog is gone too (with result 0, once the window
     // has closed and deleted it): the pointer tells whether there is anything left
     // to answer. While the dialog lives, so does this slot, which owns it.
@@ -44,26 +56,6 @@ void DialogSlot::open (std::unique_ptr<juce::AlertWindow> newDialog, ResultHandl
                                          close();
                                  }),
                              false);
-
-    // Typing goes into the first field: JUCE's own order puts the buttons first, and
-    // a name dialog that needs a click before it takes a name is no help. The order
-    // also holds when the window only gets the keyboard later from the desktop.
-    juce::TextEditor* firstField = nullptr;
-    for (auto* child : dialog->getChildren())
-    {
-        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
-        {
-            field->setExplicitFocusOrder (1);
-            if (firstField == nullptr)
-                firstField = field;
-        }
-        else if (dynamic_cast<juce::Button*> (child) != nullptr)
-        {
-            child->setExplicitFocusOrder (2);
-        }
-    }
-    if (firstField != nullptr)
-        firstField->grabKeyboardFocus();
 }
 
 void DialogSlot::close()

@@ -2,6 +2,7 @@
 
 #include "EditorFont.h"
 #include "Palette.h"
+#include "RawValue.h"
 #include "StyleColours.h"
 #include "engine/Lfo.h"
 #include "engine/ModIndices.h"
@@ -35,11 +36,6 @@ namespace
         float width, height, centre;
     };
 
-    float load (const std::atomic<float>* value)
-    {
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-    }
-
     // The random shapes have no fixed curve: they are drawn as a fixed picture of
     // eight random steps. Each step's level is a well-mixed hash of its number (a
     // single step of a linear generator from seeds this small would leave every level
@@ -67,7 +63,7 @@ LfoEditor::~LfoEditor() = default;
 
 int LfoEditor::getShape() const
 {
-    return (int) load (shapeValue);
+    return (int) loadRawValue (shapeValue);
 }
 
 bool LfoEditor::refresh()
@@ -171,10 +167,10 @@ void LfoEditor::paint (juce::Graphics& g)
 
     LfoSettings settings;
     settings.shape = shape;
-    settings.phase = load (phaseValue);
+    settings.phase = loadRawValue (phaseValue);
     for (int i = 0; i < numPoints; ++i)
         settings.points[i] = processor.lfoSteps[lfoIndex][i].load (std::memory_order_relaxed);
-    const float smooth = load (smoothValue);
+    const float smooth = loadRawValue (smoothValue);
 
     const float barWidth = E / (float) numPoints - 2.0f;
     if (shape == customShape && barWidth > 0.0f)

@@ -7,6 +7,7 @@
 #include "ModKnob.h"
 #include "OstraEditor.h"
 #include "Palette.h"
+#include "RawValue.h"
 #include "Seams.h"
 #include "SourceChip.h"
 #include "StyleColours.h"
@@ -26,13 +27,6 @@ namespace
     {
         return juce::String::charToString ((juce::juce_wchar) ('A' + op));
     }
-
-    float load (const std::atomic<float>* value)
-    {
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-    }
-
-    const juce::String multiplicationSign = juce::String::charToString ((juce::juce_wchar) 0x00D7);
 }
 
 SynthPage::SynthPage (OstraProcessor& p, RefreshRegistry& r, OstraEditor& e) : PageBase (p, r), editor (e)
@@ -291,8 +285,10 @@ void SynthPage::selectLfoTab (int lfo)
 
 void SynthPage::chooseWavetableFile (int op)
 {
-    chooser = std::make_unique<juce::FileChooser> ("Load a wavetable or sample for operator " + letter (op),
-                                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+    auto startFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    if (! startFolder.isDirectory())
+        startFolder = juce::File();
+    chooser = std::make_unique<juce::FileChooser> ("Load a wavetable or sample for operator " + letter (op), startFolder,
                                                    "*.wav;*.aif;*.aiff;*.flac");
     juce::Component::SafePointer<SynthPage> page (this);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -338,10 +334,10 @@ void SynthPage::renameMacro (int macro, const juce::String& typedText)
 juce::String SynthPage::ratioReadoutText (int op) const
 {
     const auto& values = ratioValues[(size_t) juce::jlimit (0, numOperators - 1, op)];
-    const float coarse = load (values.coarse), fine = load (values.fine), detune = load (values.detune);
+    const float coarse = loadRawValue (values.coarse), fine = loadRawValue (values.fine), detune = loadRawValue (values.detune);
 
     const float ratio = (fine + 1.0f) * juce::jmax (0.5f, coarse);
-    auto text = multiplicationSign + juce::String ((double) ratio, ratio < 10.0f ? 3 : 2);
+    auto text = juce::String::charToString ((juce::juce_wchar) 0x00D7) + juce::String ((double) ratio, ratio < 10.0f ? 3 : 2);
     if (std::abs (detune) > shownDetuneCents)
         text << "  " << (detune > 0.0f ? "+" : "") << juce::roundToInt (detune) << "ct";
     return text;

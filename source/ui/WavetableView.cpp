@@ -2,6 +2,7 @@
 
 #include "EditorFont.h"
 #include "Palette.h"
+#include "RawValue.h"
 #include "StyleColours.h"
 #include "engine/Warp.h"
 #include "engine/Wavetable.h"
@@ -46,11 +47,6 @@ namespace
         return processor.parameters.getRawParameterValue (operatorParamId (op, suffix));
     }
 
-    float load (const std::atomic<float>* value)
-    {
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-    }
-
     float publishedValue (const OstraProcessor& processor, int destination)
     {
         return destination > 0 ? processor.engine.displayValues[destination].load (std::memory_order_relaxed) : 0.0f;
@@ -87,10 +83,10 @@ WavetableView::~WavetableView() = default;
 bool WavetableView::refresh()
 {
     auto now = processor.getOperatorTable (operatorIndex);
-    const int mode = (int) load (warpModeValue);
+    const int mode = (int) loadRawValue (warpModeValue);
     const float pos = publishedValue (processor, positionDestination);
     const float warp = publishedValue (processor, warpDestination);
-    const bool on = load (onValue) > 0.5f;
+    const bool on = loadRawValue (onValue) > 0.5f;
 
     const bool newTable = now != table;
     if (! newTable && mode == warpMode && std::abs (pos - position) <= repaintThreshold
