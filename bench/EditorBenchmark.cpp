@@ -81,7 +81,7 @@ double median (std::vector<double> values)
 void reportFullRepaints (OstraEditor& editor)
 {
     const struct { const char* name; int page; bool popOver; } views[] {
-        { "Synth page (empty for now)", 0, false }, { "Mod page", 1, false }, { "Fx page", 2, false },
+        { "Synth page", 0, false }, { "Mod page", 1, false }, { "Fx page", 2, false },
         { "Fx page with the arp pop-over", 2, true },
     };
     std::printf ("\nOne full repaint of the window at %d x %d (software renderer, median of 40):\n",
@@ -135,7 +135,7 @@ void reportIdleWindow (OstraEditor& editor)
         return;
     }
 
-    editor.showPage (2);
+    editor.showPage (0); // the page the editor opens on, and the one that polls the most
     editor.setTopLeftPosition (40, 40);
     editor.addToDesktop (0);
     editor.setVisible (true);
@@ -154,7 +154,7 @@ void reportIdleWindow (OstraEditor& editor)
     const double cpu = cpuSeconds() - cpu0, wall = wallSeconds() - wall0;
     const auto split1 = userAndSystemSeconds();
 
-    std::printf ("\nThe open window while nothing changes (%d s, Fx page, message loop and timer running):\n", seconds);
+    std::printf ("\nThe open window while nothing changes (%d s, Synth page, message loop and timer running):\n", seconds);
     std::printf ("  CPU of the whole process: %.2f ms per second (%.3f %% of one core)\n", cpu / wall * 1000.0,
                  cpu / wall * 100.0);
     std::printf ("  of which in the kernel (timer wake-ups, the message loop's poll): %.2f ms per second\n",

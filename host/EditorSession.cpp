@@ -187,6 +187,12 @@ int runEditorSession (const juce::File& bundle, const EditorSessionOptions& opti
         return 1;
     }
 
+    if (options.program >= 0)
+    {
+        plugin.setCurrentProgram (options.program);
+        std::cout << "program " << options.program << ": " << plugin.getProgramName (options.program) << "\n";
+    }
+
     int failures = 0;
     juce::Array<double> memory;
     {
@@ -209,6 +215,12 @@ int runEditorSession (const juce::File& bundle, const EditorSessionOptions& opti
 
                 if (opening == 1 && options.picture != juce::File())
                     writePicture (*editor, options.picture, failures);
+                if (opening == 1 && options.laterPicture != juce::File())
+                {
+                    // The same window a moment on: what moves with the sound shows as a difference.
+                    runMessageLoop (0.5);
+                    writePicture (*editor, options.laterPicture, failures);
+                }
 
                 for (const auto& r : resizeCases)
                 {

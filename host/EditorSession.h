@@ -9,6 +9,8 @@ struct EditorSessionOptions
     int openings = 5;           // open, exercise and close the editor this many times
     double secondsOpen = 1.0;   // how long each opening stays up (the message loop runs)
     juce::File picture;         // when set, the window's picture after the first opening
+    juce::File laterPicture;    // when set, a second picture of that opening half a second later
+    int program = -1;           // when 0 or more, the program chosen before the window opens
 };
 
 // Loads the bundle, plays a looping phrase on an audio thread in real time, and opens

@@ -27,7 +27,8 @@ int usage()
                  "       quarn-host render <bundle> [--midi file.mid] [--out file.wav] [--rate Hz] [--block N]\n"
                  "                         [--seconds S] [--program N] [--bpm B] [--programs N,N,...]\n"
                  "       quarn-host state <bundle> [--program N]\n"
-                 "       quarn-host editor <bundle> [--openings N] [--seconds S] [--png file.png]\n";
+                 "       quarn-host editor <bundle> [--openings N] [--seconds S] [--program N] [--png file.png]\n"
+                 "                         [--png-later file.png]\n";
     return 2;
 }
 
@@ -165,9 +166,13 @@ int main (int argc, char* argv[])
         quarnhost::EditorSessionOptions options;
         options.openings = juce::jmax (1, args.get ("--openings", "5").getIntValue());
         options.secondsOpen = juce::jmax (0.1, args.get ("--seconds", "1").getDoubleValue());
+        options.program = args.get ("--program", "-1").getIntValue();
         const auto png = args.get ("--png", {});
         if (png.isNotEmpty())
             options.picture = juce::File::getCurrentWorkingDirectory().getChildFile (png);
+        const auto later = args.get ("--png-later", {});
+        if (later.isNotEmpty())
+            options.laterPicture = juce::File::getCurrentWorkingDirectory().getChildFile (later);
         return quarnhost::runEditorSession (bundle, options);
     }
     return usage();

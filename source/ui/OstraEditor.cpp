@@ -52,6 +52,9 @@ OstraEditor::OstraEditor (OstraProcessor& p) : juce::AudioProcessorEditor (p), p
 
 OstraEditor::~OstraEditor()
 {
+    // An open dialog must not outlive the window: its buttons would call into a freed
+    // editor or page, and it draws with the editor's look-and-feel.
+    openDialog.close();
     stopTimer();
     destroyInterface();
     setLookAndFeel (nullptr);
@@ -187,7 +190,10 @@ bool OstraEditor::keyPressed (const juce::KeyPress& key)
 void OstraEditor::mouseDown (const juce::MouseEvent&)
 {
     // A click anywhere brings the arrow keys back to the editor, unless a text field
-    // of the editor is being typed into.
+    // of the editor is being typed into, or the click opened a dialog, which now has
+    // the keyboard.
+    if (isCurrentlyBlockedByAnotherModalComponent())
+        return;
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused != this && ! isParentOf (focused))
         grabKeyboardFocus();

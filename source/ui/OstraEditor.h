@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogSlot.h"
 #include "OstraLook.h"
 #include "RefreshRegistry.h"
 
@@ -61,6 +62,10 @@ public:
     // Hides the base class's reference of the same name, which is the same object.
     OstraProcessor& processor;
     ostra::ui::OstraLook lookAndFeel;
+    // The dialog the editor has open (a macro's name), in the editor's look. Declared
+    // after the look-and-feel so it goes first, though the destructor closes it before
+    // anything else anyway.
+    ostra::ui::DialogSlot openDialog { lookAndFeel };
     RefreshRegistry registry;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     int currentPage = 0;  // survives a rebuild

@@ -370,11 +370,12 @@ TEST_F (EditorFixture, StyleSelectorChangesTheStyleAfterItsOwnCallReturnsAndNotA
     EXPECT_EQ (readColourStyleSetting(), 3);
 }
 
-TEST_F (EditorFixture, RegistryHoldsTheKnobsAndRefreshersOfThePagesBuiltSoFar)
+TEST_F (EditorFixture, RegistryHoldsTheKnobsAndRefreshersOfEveryPage)
 {
-    // Fx 29 knobs and the pop-over's 4; refreshers: delay sync, amount colours, step lane.
-    EXPECT_EQ (editor->registry.knobs.size(), 33);
-    EXPECT_EQ (editor->registry.refreshers.size(), 3);
+    // Synth 113 knobs, Fx 29 and the pop-over's 4; refreshers: the Synth page's 20,
+    // delay sync, amount colours, step lane.
+    EXPECT_EQ (editor->registry.knobs.size(), 146);
+    EXPECT_EQ (editor->registry.refreshers.size(), 23);
     editor->destroyInterface();
     EXPECT_EQ (editor->registry.knobs.size(), 0);
     EXPECT_EQ (editor->registry.refreshers.size(), 0);

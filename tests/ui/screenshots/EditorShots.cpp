@@ -2,7 +2,11 @@
 
 #include "support/UiTestKit.h"
 #include "ui/ArpPanel.h"
+#include "ui/LfoEditor.h"
+#include "ui/SynthPage.h"
 #include "ui/TopBar.h"
+
+#include <cmath>
 
 namespace shots
 {
@@ -29,6 +33,42 @@ namespace
     }
 }
 
+juce::File writeImportedSample()
+{
+    constexpr int frames = 16, frameSize = 2048;
+    std::vector<float> samples ((size_t) (frames * frameSize));
+    for (int f = 0; f < frames; ++f)
+    {
+        const float t = (float) f / (float) (frames - 1);
+        for (int i = 0; i < frameSize; ++i)
+        {
+            const float x = juce::MathConstants<float>::twoPi * (float) i / (float) frameSize;
+            samples[(size_t) (f * frameSize + i)] = 0.5f * (std::sin (x) + 0.5f * (1.0f - t) * std::sin (3.0f * x)
+                                                            + 0.45f * t * std::sin (7.0f * x) + 0.3f * t * t * std::sin (12.0f * x));
+        }
+    }
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Glass Morph.wav");
+    uitest::writeWav (file, samples);
+    return file;
+}
+
+void drawCustomShape (juce::Component& lfoEditor)
+{
+    const int w = lfoEditor.getWidth(), h = lfoEditor.getHeight();
+    auto at = [&] (float u)
+    {
+        const float v = std::sin (juce::MathConstants<float>::twoPi * 2.0f * u) * (1.0f - 0.8f * u);
+        return juce::Point<float> (6.0f + u * (float) (w - 12), (float) h / 2.0f - v * (float) (h - 16) / 2.0f);
+    };
+    const auto start = at (0.0f);
+    const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    lfoEditor.mouseDown (uitest::mouseEvent (lfoEditor, start, mods, start));
+    // A quick hand: some points are skipped between events and filled in on a line.
+    for (int step = 1; step <= 20; ++step)
+        lfoEditor.mouseDrag (uitest::mouseEvent (lfoEditor, at ((float) step / 20.0f), mods, start, true));
+    lfoEditor.mouseUp (uitest::mouseEvent (lfoEditor, at (1.0f), juce::ModifierKeys(), start, true));
+}
+
 void prepareLivelyPatch (OstraProcessor& p)
 {
     p.applyFactoryPreset (13);
@@ -51,7 +91,22 @@ void prepareLivelyPatch (OstraProcessor& p)
 std::vector<EditorShot> editorShots()
 {
     std::vector<EditorShot> list;
-    list.push_back ({ "editor-synth", "The Synth page (not built yet: empty)", [] (OstraProcessor&, OstraEditor& e) { e.showPage (0); } });
+    list.push_back ({ "editor-synth", "The Synth page: a chord playing, LFO 1 on the cutoff",
+                      [] (OstraProcessor&, OstraEditor& e) { e.showPage (0); } });
+    list.push_back ({ "editor-synth-drawn",
+                      "The Synth page: a sample imported into operator B, LFO 2 drawn by hand, a macro renamed",
+                      [] (OstraProcessor& p, OstraEditor& e)
+                      {
+                          e.showPage (0);
+                          auto& page = *dynamic_cast<ostra::ui::SynthPage*> (e.topBar->pages[0]);
+                          page.loadWavetableForOperator (1, writeImportedSample());
+                          setPlain (p, "opB_pos", 0.6f);
+                          page.selectLfoTab (1);
+                          drawCustomShape (*page.lfoEditors[1]);
+                          setPlain (p, "lfo2_smooth", 0.25f);
+                          page.renameMacro (2, "wobble");
+                          renderWithChord (p, 4);
+                      } });
     list.push_back ({ "editor-mod", "The Mod page: five routes", [] (OstraProcessor&, OstraEditor& e) { e.showPage (1); } });
     list.push_back ({ "editor-fx", "The Fx page: drive, chorus, delay (synced), reverb and compressor on",
                       [] (OstraProcessor&, OstraEditor& e) { e.showPage (2); } });

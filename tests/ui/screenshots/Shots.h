@@ -38,6 +38,15 @@ struct EditorShot
 // Every page, and the arp pop-over open.
 std::vector<EditorShot> editorShots();
 
+// A short sample to import as a wavetable: sixteen frames of one cycle each that
+// brighten from a soft tone into a glassy one, written as "Glass Morph.wav" in the
+// (private) home folder.
+juce::File writeImportedSample();
+
+// Draws a custom shape on an LFO editor with a mouse stroke, as a user would: one
+// cycle of a fading wobble.
+void drawCustomShape (juce::Component& lfoEditor);
+
 // A patch with something to see on every page: routes, effects on, an arp pattern,
 // a chord held so the meter and the voice count move.
 void prepareLivelyPatch (OstraProcessor& processor);

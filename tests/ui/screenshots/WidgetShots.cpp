@@ -3,11 +3,13 @@
 #include "ui/EnvView.h"
 #include "ui/FilterView.h"
 #include "ui/HoveredSource.h"
+#include "ui/LfoEditor.h"
 #include "ui/ModKnob.h"
 #include "ui/OstraLook.h"
 #include "ui/Palette.h"
 #include "ui/SourceChip.h"
 #include "ui/StyleColours.h"
+#include "ui/WavetableView.h"
 
 namespace shots
 {
@@ -225,6 +227,57 @@ std::vector<Shot> widgetShots()
         amount->setColour (juce::Slider::trackColourId, modSourceColour (5));
         strip->add (std::move (amount), { 14, 44, 300, 24 });
         strip->setSize (424, 80);
+        return std::unique_ptr<juce::Component> (std::move (strip));
+    } });
+
+    list.push_back ({ "wavetable-views",
+                      "Wavetable views: Classic at 17/32; Digital synced at half warp; an imported sample; Sine with the operator off",
+                      [] (OstraProcessor& p)
+    {
+        auto strip = std::make_unique<Strip>();
+        // An operator's table, warp mode and switch, and the position and warp the
+        // engine publishes for it.
+        const auto setOperator = [&p] (int op, int table, int warpMode, bool on, float position, float warp)
+        {
+            if (table >= 0)
+                setPlain (p, operatorParamId (op, "table"), (float) table);
+            setPlain (p, operatorParamId (op, "warpmode"), (float) warpMode);
+            setPlain (p, operatorParamId (op, "on"), on ? 1.0f : 0.0f);
+            p.engine.displayValues[modDestinationIndex (operatorParamId (op, "pos"))].store (position);
+            p.engine.displayValues[modDestinationIndex (operatorParamId (op, "warp"))].store (warp);
+        };
+        setOperator (0, 1, 0, true, 0.5f, 0.0f);   // Classic
+        setOperator (1, 9, 1, true, 0.3f, 0.5f);   // Digital, synced
+        p.loadWavetableFile (2, writeImportedSample());
+        setOperator (2, -1, 5, true, 0.8f, 0.2f);  // the import, folded gently
+        setOperator (3, 0, 0, false, 0.0f, 0.0f);  // Sine, switched off
+
+        for (int op = 0; op < 4; ++op)
+            strip->add (std::make_unique<WavetableView> (p, op), { 12 + 296 * (op % 2), 12 + 116 * (op / 2), 290, 110 }).refresh();
+        strip->setSize (12 + 2 * 296 + 6, 12 + 2 * 116 + 6);
+        return std::unique_ptr<juce::Component> (std::move (strip));
+    } });
+
+    list.push_back ({ "lfo-editors", "LFO editors: Sine with a quarter phase offset; S&H; Drift; a shape drawn by hand with some smoothing",
+                      [] (OstraProcessor& p)
+    {
+        auto strip = std::make_unique<Strip>();
+        setPlain (p, "lfo1_shape", 0.0f);
+        setPlain (p, "lfo1_phase", 0.25f);
+        setPlain (p, "lfo2_shape", 5.0f);
+        setPlain (p, "lfo3_shape", 6.0f);
+        setPlain (p, "lfo4_shape", 0.0f);
+        setPlain (p, "lfo4_smooth", 0.3f);
+        const float phases[] { 0.1f, 0.45f, 0.7f, 0.3f };
+        for (int lfo = 0; lfo < 4; ++lfo)
+        {
+            p.engine.lfoDisplayPhases[lfo].store (phases[lfo]);
+            auto& editor = strip->add (std::make_unique<LfoEditor> (p, lfo), { 12 + 206 * (lfo % 2), 12 + 114 * (lfo / 2), 200, 108 });
+            if (lfo == 3)
+                drawCustomShape (editor);
+            editor.refresh();
+        }
+        strip->setSize (12 + 2 * 206 + 6, 12 + 2 * 114 + 6);
         return std::unique_ptr<juce::Component> (std::move (strip));
     } });
 

@@ -65,6 +65,22 @@ void RealInput::click (const juce::Component& component, int button)
     release (button);
 }
 
+void RealInput::typeKey (const char* keySymbolName)
+{
+    const auto code = XKeysymToKeycode (connection->display, XStringToKeysym (keySymbolName));
+    jassert (code != 0);
+    XTestFakeKeyEvent (connection->display, code, 1, 0);
+    XTestFakeKeyEvent (connection->display, code, 0, 0);
+    XSync (connection->display, 0);
+    pump (30);
+}
+
+void RealInput::typeText (const juce::String& text)
+{
+    for (auto c : text)
+        typeKey (c == ' ' ? "space" : juce::String::charToString (c).toRawUTF8());
+}
+
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -22,6 +22,13 @@ public:
     // Clicks at the centre of a component that is showing on screen.
     void click (const juce::Component& component, int button = 1);
 
+    // Presses and releases one key, named as X names its key symbols ("Return",
+    // "Escape", "a"), in whichever window has the keyboard focus.
+    void typeKey (const char* keySymbolName);
+
+    // Types lower-case letters, digits and spaces, one key each.
+    void typeText (const juce::String& text);
+
 private:
     struct Connection;
     std::unique_ptr<Connection> connection;

@@ -128,6 +128,20 @@ juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> posi
                              now, 1, dragged);
 }
 
+void writeWav (const juce::File& file, const std::vector<float>& samples)
+{
+    file.deleteFile();
+    file.getParentDirectory().createDirectory();
+    auto stream = file.createOutputStream();
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
+    if (writer == nullptr)
+        return;
+    stream.release(); // the writer owns it now
+    const float* channels[] { samples.data() };
+    writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+}
+
 NoticeCapture::NoticeCapture()
 {
     previous = ostra::ui::replaceNotifier ([this] (const ostra::ui::Notice& notice, juce::Component*)

@@ -58,6 +58,9 @@ int countLeaning (const juce::Image& image, juce::Rectangle<int> area, juce::Col
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
                              juce::Point<float> mouseDownPosition, bool dragged = false);
 
+// Writes the samples as a mono 16-bit WAV at 44.1 kHz, replacing the file.
+void writeWav (const juce::File& file, const std::vector<float>& samples);
+
 // Replaces the editor's notifier while it lives and keeps every notice.
 struct NoticeCapture
 {

@@ -1,6 +1,5 @@
+#include "support/EditorWindowFixture.h"
 #include "support/PaintCounter.h"
-#include "support/RealInput.h"
-#include "support/UiTestKit.h"
 #include "ui/ArpPanel.h"
 #include "ui/Content.h"
 #include "ui/OstraEditor.h"
@@ -15,37 +14,7 @@ using namespace ostra::ui;
 
 namespace
 {
-// The editor as a window of its own, driven by real pointer events.
-struct EditorWindowFixture : ::testing::Test
-{
-    std::unique_ptr<OstraProcessor> processor = uitest::makeProcessor();
-    std::unique_ptr<OstraEditor> editor;
-    uitest::RealInput input;
-
-    void SetUp() override
-    {
-        writeColourStyleSetting (0);
-        editor = std::make_unique<OstraEditor> (*processor);
-        uitest::showAsWindow (*editor, { 40, 40 });
-        ASSERT_TRUE (editor->isShowing());
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        uitest::pump (100);
-        editor.reset();
-        uitest::pump (100);
-    }
-
-    TopBar& bar() { return *editor->topBar; }
-
-    // The screen point of a canvas point.
-    juce::Point<int> onScreen (juce::Point<int> canvasPoint)
-    {
-        return editor->canvas->localPointToGlobal (canvasPoint);
-    }
-};
+using uitest::EditorWindowFixture;
 
 TEST_F (EditorWindowFixture, ArrowOpensThePopOverAndAClickBesideItClosesItWithoutReachingTheSwitchBelow)
 {
@@ -103,15 +72,18 @@ TEST_F (EditorWindowFixture, StyleChosenFromTheBoxRebuildsTheWindowInThatStyle)
 
 TEST_F (EditorWindowFixture, NothingIsRepaintedWhileNothingChanges)
 {
-    editor->showPage (2);
     uitest::PaintCounter counter (*editor);
-    uitest::pump (500); // first paints, the timer settling on what it shows
     input.moveTo (editor->getScreenBounds().getBottomRight().translated (100, 100)); // the pointer away
-    uitest::pump (300);
 
-    counter.paints = 0;
-    uitest::pump (1500);
-    EXPECT_EQ (counter.paints, 0) << "about 45 timer ticks found nothing to show";
+    // The Synth page polls the most: four wavetable views, the LFO editor, readouts.
+    for (int page : { 0, 2 })
+    {
+        editor->showPage (page);
+        uitest::pump (800); // first paints, the timer settling on what it shows
+        counter.paints = 0;
+        uitest::pump (1500);
+        EXPECT_EQ (counter.paints, 0) << "page " << page << ": about 45 timer ticks found nothing to show";
+    }
 
     // The counter sees a change when there is one: the level readout.
     processor->peakLevel.store (0.5f);
