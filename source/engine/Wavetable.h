@@ -51,8 +51,11 @@ std::shared_ptr<ostra::Wavetable> makeWavetableFromHarmonics (const std::vector<
 // frameCount x 2048 raw samples (missing ones read as 0); frames keep their relative levels.
 std::shared_ptr<ostra::Wavetable> makeWavetableFromFrames (const std::vector<float>& samples, int frameCount,
                                                            const juce::String& name);
-// A new table, or an empty pointer with a message for the user in error.
-std::shared_ptr<ostra::Wavetable> createWavetableFromAudioFile (const juce::File& file, juce::String& error);
+// A new table, or an empty pointer with a message for the user in error. A file longer
+// than an import takes gives a table of its start and, when notice is given, a word
+// about that in *notice.
+std::shared_ptr<ostra::Wavetable> createWavetableFromAudioFile (const juce::File& file, juce::String& error,
+                                                                juce::String* notice = nullptr);
 
 // The twelve built-in tables in bank order; getFactoryWavetables builds them once per process.
 WavetableBank buildFactoryWavetables();

@@ -26,7 +26,9 @@ OstraProcessor::OstraProcessor()
         for (int j = 0; j < numLfoPoints; ++j)
             shape[j].exchange (1.0f - 2.0f * (float) (j / 4) / 7.0f);
 
-    packs.rescan();
+    // The installed packs are listed when first needed, not here: a host builds
+    // instances to scan the plug-in, and the user's pack folder must not slow or
+    // break that.
     applyFactoryPreset (0);
 }
 
