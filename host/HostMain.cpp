@@ -2,6 +2,7 @@
 //   info   <bundle>                       prints what a host sees
 //   render <bundle> [options]             plays MIDI (or a demo phrase) into a 24-bit WAV
 //   state  <bundle> [--program N]         saves one instance's state, restores it into a second
+//   setstate <bundle> <file>...           hands each file's bytes to the module's IComponent::setState
 #include "PluginHost.h"
 
 #include <iostream>
@@ -24,7 +25,8 @@ int usage()
     std::cerr << "usage: quarn-host info <bundle>\n"
                  "       quarn-host render <bundle> [--midi file.mid] [--out file.wav] [--rate Hz] [--block N]\n"
                  "                         [--seconds S] [--program N] [--bpm B] [--programs N,N,...]\n"
-                 "       quarn-host state <bundle> [--program N]\n";
+                 "       quarn-host state <bundle> [--program N]\n"
+                 "       quarn-host setstate <bundle> <file>...\n";
     return 2;
 }
 
@@ -138,6 +140,45 @@ int runState (const juce::File& bundle, const Args& args)
               << "re-saved state identical: " << (saved == resaved ? "yes" : "no") << "\n";
     return mismatches == 0 && saved == resaved ? 0 : 1;
 }
+// Raw bytes from files, each handed to one instance's component as the state a host
+// kept for it, as a DAW reopening a project would; after each the instance must still
+// save its state and play finite audio. Prints the bank the instance shows after each.
+int runSetState (const juce::File& bundle, const Args& args)
+{
+    juce::String error;
+    auto loaded = quarnhost::loadPlugin (bundle, 44100.0, 512, error);
+    if (loaded.instance == nullptr)
+    {
+        std::cerr << error << "\n";
+        return 1;
+    }
+
+    int failures = 0;
+    for (int i = 2; i < args.words.size(); ++i)
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (args.words[i]);
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+        {
+            std::cerr << "cannot read " << file.getFullPathName() << "\n";
+            ++failures;
+            continue;
+        }
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        quarnhost::setComponentState (*loaded.instance, bytes);
+        const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+
+        const auto bank = quarnhost::componentBank (*loaded.instance);
+        const auto levels = quarnhost::measure (quarnhost::renderSequence (*loaded.instance, quarnhost::demoPhrase (120.0),
+                                                                         { 44100.0, 512, 0.25, -1, 120.0, true }));
+        const bool ok = bank.isNotEmpty() && levels.finite;
+        failures += ok ? 0 : 1;
+        std::cout << (ok ? "ok  " : "FAIL") << " " << file.getFileName() << " (" << (int) bytes.getSize() << " bytes, "
+                  << juce::String (took, 1) << " ms): bank " << bank << (levels.finite ? "" : ", non-finite audio") << "\n";
+    }
+    return failures == 0 ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -157,5 +198,7 @@ int main (int argc, char* argv[])
         return runRender (bundle, args);
     if (command == "state")
         return runState (bundle, args);
+    if (command == "setstate")
+        return runSetState (bundle, args);
     return usage();
 }
