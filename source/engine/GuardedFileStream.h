@@ -33,6 +33,7 @@ public:
 
     // Bytes handed out so far, to tell how much of what a reader asked for was there.
     juce::int64 bytesDelivered() const noexcept { return delivered; }
+    juce::int64 fileLength() const noexcept { return length; }
 
     // Calls in a row that may deliver nothing before the stream gives up. Far more
     // than a reader makes at the end of an honest file; reached in well under a

@@ -53,6 +53,9 @@ int readMono (juce::AudioFormatReader& reader, const GuardedFileStream& stream, 
 {
     const int channels = (int) reader.numChannels;
     const int bytesPerFrame = channels * (int) reader.bitsPerSample / 8;
+    // Nor is memory set aside for more frames than the file's bytes could hold.
+    if (! compressed)
+        n = (int) std::min ((juce::int64) n, stream.fileLength() / bytesPerFrame);
     juce::AudioBuffer<float> chunk (channels, readChunk);
     ostra::allocateZeroed (mono, (size_t) n);
     const float share = 1.0f / (float) channels;
