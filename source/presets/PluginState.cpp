@@ -436,13 +436,14 @@ void OstraProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void OstraProcessor::restoreState (const juce::XmlElement& xml)
 {
+    // Hosts may restore from several threads at once; one restore at a time (the
+    // tree itself is replaced under this lock too).
+    const juce::ScopedLock lock (stateLock);
+
     // hasTagName would assert on a case-only mismatch; the tag is accepted in any case.
     const auto type = parameters.state.getType();
     if (! xml.getTagName().equalsIgnoreCase (type.toString()))
         return;
-
-    // Hosts may restore from several threads at once; one restore at a time.
-    const juce::ScopedLock lock (stateLock);
 
     // The tree keeps the parameter tree's own type, so a lower-case root is saved
     // back as "OSTRA".
