@@ -23,6 +23,11 @@ public:
     juce::String name;
     // Level-major, then frame, then sample: ((L * F) + f) * 2049 + s.
     std::vector<float> data;
+    // For a table rebuilt from the custom-table text form: that form of the samples it
+    // was built from. Saving writes it again rather than encoding level 0, which, being
+    // band-limited and normalised anew, can come out a step off and drift with every
+    // save and load. Empty for tables built otherwise.
+    juce::String sourceText;
 
     const float* frame (int level, int f) const noexcept
     {

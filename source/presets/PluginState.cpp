@@ -190,7 +190,9 @@ void readTables (const juce::ValueTree& extra, std::shared_ptr<ostra::Wavetable>
             continue;
 
         samples.resize ((size_t) frames * ostra::Wavetable::frameSize);
-        tables[op] = makeWavetableFromFrames (samples, frames, child[nameAttr].toString().substring (0, maxNameLength));
+        auto table = makeWavetableFromFrames (samples, frames, child[nameAttr].toString().substring (0, maxNameLength));
+        table->sourceText = encodeCustomTableData (samples);
+        tables[op] = std::move (table);
         done[op] = true;
     }
 }
@@ -402,7 +404,8 @@ void OstraProcessor::getStateInformation (juce::MemoryBlock& destData)
             table.setProperty (opAttr, op, nullptr);
             table.setProperty (nameAttr, tables[op]->name, nullptr);
             table.setProperty (framesAttr, tables[op]->frameCount, nullptr);
-            table.setProperty (dataAttr, encodeCustomTableData (tables[op]->getFrames()), nullptr);
+            const auto& source = tables[op]->sourceText;
+            table.setProperty (dataAttr, source.isNotEmpty() ? source : encodeCustomTableData (tables[op]->getFrames()), nullptr);
             extra.appendChild (table, nullptr);
         }
 

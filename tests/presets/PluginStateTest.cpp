@@ -277,6 +277,24 @@ TEST (PluginState, ReadingKeepsOnlyWhatTheInstrumentKnows)
     EXPECT_TRUE (save (p) == block);
 }
 
+TEST (PluginState, ATableSavesBackTheSamplesItWasBuiltFrom)
+{
+    // Rebuilding a table band-limits and normalises it, so its first level rounded to
+    // 16 bits need not give back the samples it was built from: with this table (found
+    // by the fuzzer) three samples moved by one step on every save and load.
+    juce::MemoryBlock block;
+    ASSERT_TRUE (juce::File (QUARN_FIXTURES).getChildFile ("tables/drifting-table.state").loadFileAsData (block));
+    OstraProcessor p;
+    load (p, block);
+    ASSERT_NE (p.customTables[1], nullptr);
+    const auto first = save (p);
+    for (int round = 0; round < 3; ++round)
+    {
+        load (p, first);
+        EXPECT_TRUE (save (p) == first) << "round " << round;
+    }
+}
+
 TEST (PluginState, LfoPointsAndArpStepsReadOnlyTheTokensGiven)
 {
     OstraProcessor p;
