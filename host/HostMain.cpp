@@ -174,8 +174,9 @@ int runSetState (const juce::File& bundle, const Args& args)
         const auto took = juce::Time::getMillisecondCounterHiRes() - started;
 
         const auto bank = quarnhost::componentBank (*loaded.instance);
-        const auto levels = quarnhost::measure (quarnhost::renderSequence (*loaded.instance, quarnhost::demoPhrase (120.0),
-                                                                         { 44100.0, 512, 0.25, -1, 120.0, true }));
+        quarnhost::RenderOptions shortPhrase;
+        shortPhrase.seconds = 0.25;
+        const auto levels = quarnhost::measure (quarnhost::renderSequence (*loaded.instance, quarnhost::demoPhrase (120.0), shortPhrase));
         const bool ok = bank.isNotEmpty() && levels.finite;
         failures += ok ? 0 : 1;
         std::cout << (ok ? "ok  " : "FAIL") << " " << file.getFileName() << " (" << (int) bytes.getSize() << " bytes, "
