@@ -20,14 +20,14 @@ using Shapes = std::vector<FactoryPreset::LfoShape>;
 namespace src = ModSource;
 
 // Choice indices used below, named as the menus show them.
-namespace table { constexpr float sine = 0, classic = 1, pulse = 2, harmonic = 3, vowel = 4, fmSweep = 5, organ = 6,
+namespace table { constexpr float classic = 1, pulse = 2, harmonic = 3, vowel = 4, fmSweep = 5, organ = 6,
                                   metal = 7, digital = 9, chip = 10, noise = 11; }
 namespace warp { constexpr float sync = 1, pwm = 3, mirror = 4, fold = 5; }
 namespace filter { constexpr int lp12 = 0, lp24 = 1, hp12 = 2, hp24 = 3, band = 4, notch = 5, combPlus = 6, combMinus = 7; }
-namespace lfo { constexpr int sine = 0, triangle = 1, square = 4, sampleHold = 5, drift = 6, custom = 7;
+namespace lfo { constexpr int sine = 0, triangle = 1, sampleHold = 5, drift = 6, custom = 7;
                 constexpr int retrig = 0, free = 1; }
 namespace lfoDiv { constexpr int twoBars = 1, oneBar = 2, quarter = 4, eighth = 6, sixteenth = 8, thirtySecond = 10; }
-namespace dlyDiv { constexpr int sixteenth = 2, eighthTriplet = 3, eighth = 5, quarterTriplet = 6, dottedEighth = 7, quarter = 8; }
+namespace dlyDiv { constexpr int sixteenth = 2, eighth = 5, quarterTriplet = 6, dottedEighth = 7, quarter = 8; }
 namespace chorus { constexpr int one = 0, two = 1, wide = 2; }
 namespace arp { constexpr int up = 0, upDown = 2, random = 3, chord = 5;
                 constexpr int eighth = 2, eighthTriplet = 3, sixteenth = 4, thirtySecond = 6; }

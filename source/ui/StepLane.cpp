@@ -7,7 +7,7 @@ namespace ostra::ui
 {
 namespace
 {
-    constexpr int rest = 0, note = 1, accent = 2;
+    constexpr int rest = 0, accent = 2; // 1 is a plain note
     constexpr int hashModulus = 1000003;
 
     int stepLength (const OstraProcessor& processor)
