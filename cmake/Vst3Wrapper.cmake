@@ -1,14 +1,20 @@
-# JUCE 7.0.5's VST 3 client reads a size from the end of the state bytes a host hands
-# back and uses it unchecked (see source/presets/HostStateFooter.h). The client is
-# therefore compiled from a copy of the JUCE package's source with a small patch of
-# ours, cmake/patches/vst3-state-footer.patch, which puts our checked reading in front
-# of JUCE's arithmetic. The patch must apply exactly, or configuring stops: a JUCE
-# whose client has changed needs the patch looked at again.
+# JUCE 7.0.5's VST 3 client is compiled from a copy of the JUCE package's source with
+# small patches of ours, every file in cmake/patches, applied in the order of their
+# names (each is made against the result of those before it):
+# - vst3-state-footer.patch: the client reads a size from the end of the state bytes a
+#   host hands back and uses it unchecked; our checked reading goes in front of JUCE's
+#   arithmetic (see source/presets/HostStateFooter.h).
+# - vst3-values-after-load.patch: after a program or preset load the host is told to
+#   read every value again, instead of receiving the values as edits of its own or
+#   not at all (see source/processor/HostPatchNotice.h).
+# A patch must apply exactly, or configuring stops: a JUCE whose client has changed
+# needs the patches looked at again.
 find_program(QUARN_PATCH_PROGRAM patch REQUIRED)
 
 get_target_property(_quarn_modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
 set(_quarn_client "${_quarn_modules}/juce_audio_plugin_client")
-set(_quarn_patch "${CMAKE_CURRENT_SOURCE_DIR}/cmake/patches/vst3-state-footer.patch")
+file(GLOB _quarn_patches CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/patches/*.patch")
+list(SORT _quarn_patches)
 set(_quarn_work "${CMAKE_BINARY_DIR}/juce_client_patching")
 set(_quarn_patched "${CMAKE_BINARY_DIR}/juce_client_patched/juce_audio_plugin_client")
 
@@ -16,13 +22,15 @@ file(REMOVE_RECURSE "${_quarn_work}")
 file(MAKE_DIRECTORY "${_quarn_work}/juce_audio_plugin_client")
 file(COPY "${_quarn_client}/juce_audio_plugin_client_VST3.cpp" "${_quarn_client}/VST3"
      DESTINATION "${_quarn_work}/juce_audio_plugin_client")
-execute_process(
-    COMMAND "${QUARN_PATCH_PROGRAM}" -p1 --forward --no-backup-if-mismatch --silent -i "${_quarn_patch}"
-    WORKING_DIRECTORY "${_quarn_work}"
-    RESULT_VARIABLE _quarn_patch_result)
-if(NOT _quarn_patch_result EQUAL 0)
-    message(FATAL_ERROR "${_quarn_patch} does not apply to ${_quarn_client}/VST3/juce_VST3_Wrapper.cpp")
-endif()
+foreach(_quarn_patch IN LISTS _quarn_patches)
+    execute_process(
+        COMMAND "${QUARN_PATCH_PROGRAM}" -p1 --forward --no-backup-if-mismatch --fuzz=0 --silent -i "${_quarn_patch}"
+        WORKING_DIRECTORY "${_quarn_work}"
+        RESULT_VARIABLE _quarn_patch_result)
+    if(NOT _quarn_patch_result EQUAL 0)
+        message(FATAL_ERROR "${_quarn_patch} does not apply to ${_quarn_client}/VST3/juce_VST3_Wrapper.cpp")
+    endif()
+endforeach()
 
 # Copied on only when changed, so configuring again does not rebuild the client.
 file(GLOB_RECURSE _quarn_patched_files RELATIVE "${_quarn_work}/juce_audio_plugin_client"
@@ -34,7 +42,7 @@ foreach(_file IN LISTS _quarn_patched_files)
 endforeach()
 file(REMOVE_RECURSE "${_quarn_work}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             "${_quarn_patch}" "${_quarn_client}/VST3/juce_VST3_Wrapper.cpp")
+             ${_quarn_patches} "${_quarn_client}/VST3/juce_VST3_Wrapper.cpp")
 
 # The plug-in's VST 3 target takes its client source from JUCE's interface library.
 get_target_property(_quarn_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)

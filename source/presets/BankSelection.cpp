@@ -18,6 +18,7 @@ bool OstraProcessor::loadPackPreset (int pack, int preset)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return false;
 
+    const HostPatchNotice::Load load (hostNotice);
     restoreState (*xml);
 
     setPresetName (packs[pack].presets[(size_t) preset].name);

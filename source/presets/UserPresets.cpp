@@ -66,6 +66,7 @@ bool OstraProcessor::loadPresetFile (const juce::File& file)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return false;
 
+    const HostPatchNotice::Load load (hostNotice);
     restoreState (*xml);
 
     setPresetName (file.getFileNameWithoutExtension());

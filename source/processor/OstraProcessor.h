@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostPatchNotice.h"
 #include "ParameterCache.h"
 #include "ParameterLayout.h"
 #include "PatchEditing.h"
@@ -134,6 +135,9 @@ private:
     juce::AudioBuffer<float> splitView;
     // Whether the last block came through the host's bypass (audio thread).
     bool bypassed = false;
+    // Last, so that it goes first: no notice of a load is delivered once the
+    // processor is being taken down.
+    HostPatchNotice hostNotice { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraProcessor)
 };

@@ -1,4 +1,5 @@
 // The built module, loaded by our host stand-in as a DAW would.
+#include "HostedPatch.h"
 #include "PluginHost.h"
 #include "processor/ParameterLayout.h"
 #include "support/Signal.h"
@@ -19,27 +20,6 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::PluginDescription* descri
         *description = loaded.description;
     return std::move (loaded.instance);
 }
-
-// Holds the parameter layout outside the module, as the reference to compare with.
-struct LayoutHolder : juce::AudioProcessor
-{
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
 
 // JUCE's VST 3 client hashes each string id into the VST 3 parameter id.
 juce::String vst3ParamId (const juce::String& id)
@@ -85,7 +65,7 @@ TEST (Module, HostSeesTheParameterSetInLayoutOrder)
     ASSERT_NE (plugin, nullptr);
 
     // What the module should publish, from the layout itself.
-    LayoutHolder reference;
+    hostedpatch::LayoutHolder reference;
     juce::AudioProcessorValueTreeState tree (reference, nullptr, "OSTRA", createParameterLayout());
     const auto& expected = reference.getParameters();
     ASSERT_EQ (expected.size(), 245);

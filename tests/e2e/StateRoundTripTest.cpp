@@ -1,5 +1,6 @@
 // A whole edited patch saved by one instance of the module and restored by another,
 // through the host stand-in as a DAW saves and reopens a project.
+#include "HostedPatch.h"
 #include "PluginHost.h"
 #include "processor/ParameterLayout.h"
 
@@ -8,43 +9,13 @@
 
 namespace
 {
-const juce::File bundle = juce::File (QUARN_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+using hostedpatch::load;
 
-std::unique_ptr<juce::AudioPluginInstance> load()
-{
-    juce::String error;
-    auto loaded = quarnhost::loadPlugin (bundle, 44100.0, 512, error);
-    EXPECT_NE (loaded.instance, nullptr) << error;
-    return std::move (loaded.instance);
-}
-
-// The module's part of the host's document is our block followed by the VST 3
-// client's private data; the block alone is compared.
-juce::MemoryBlock moduleState (juce::AudioPluginInstance& plugin)
-{
-    const auto component = quarnhost::getComponentState (plugin);
-
-    // Our block is magic, length, text and a 0 byte; the client's data follows.
-    if (component.getSize() < 8)
-        return {};
-    const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4);
-    return juce::MemoryBlock (component.getData(), juce::jmin ((size_t) length + 9, component.getSize()));
-}
+using hostedpatch::moduleState;
 
 void setModuleState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
 {
     quarnhost::setComponentState (plugin, block);
-}
-
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
-{
-    // JUCE's VST 3 client hashes each string id into the VST 3 parameter id.
-    const auto vst3Id = juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
-    for (auto* p : plugin.getParameters())
-        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-            if (withId->getParameterID() == vst3Id)
-                return p;
-    return nullptr;
 }
 
 juce::String tableData (int frames, int harmonic)
@@ -72,7 +43,7 @@ juce::MemoryBlock editPatch (juce::AudioPluginInstance& plugin)
         { "mod2_src", 14.0f / 16.0f }, { "mod2_dst", 2.0f / 91.0f }, { "mod2_amt", 0.25f }, { "lfo1_shape", 1.0f },
     };
     for (const auto& [id, value] : knobs)
-        if (auto* p = findParameter (plugin, id))
+        if (auto* p = hostedpatch::parameter (plugin, id))
             p->setValueNotifyingHost (value);
 
     // The host queues knob edits for the next block: let them arrive now, or they
@@ -184,4 +155,11 @@ TEST (StateRoundTrip, HostSettingTheSavedProgramAfterRestoreKeepsThePatch)
     render (*second); // lets the program change reach the module, as the next blocks would
     EXPECT_EQ (second->getCurrentProgram(), program);
     EXPECT_EQ (moduleState (*second), saved);
+
+    // Nor does the host's message loop bring the program back later; the host's view
+    // is the restored patch.
+    const hostedpatch::PatchReader reader;
+    hostedpatch::runMessageLoopUntil ([] { return false; }, 200);
+    EXPECT_EQ (moduleState (*second), saved);
+    EXPECT_TRUE (reader.mismatches (*second).isEmpty()) << reader.mismatches (*second).joinIntoString ("\n");
 }
