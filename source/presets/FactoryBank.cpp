@@ -224,6 +224,7 @@ void OstraProcessor::applyFactoryPreset (int index)
     if (index < 0 || index >= (int) bank.size())
         return;
     const auto& preset = bank[(size_t) index];
+    const ReplacingPatch replacing (patchReplacements);
 
     // A preset is a difference from the reset patch. The algorithm comes first so
     // that the preset's own FM amounts and outputs win over the routing's.

@@ -398,6 +398,7 @@ void OstraProcessor::restoreState (const juce::XmlElement& xml)
             tree.removeChild (i, nullptr);
     }
 
+    const ReplacingPatch replacing (patchReplacements);
     resetToDefaults();
     applyExtra (*this, extra);
     parameters.replaceState (tree);
