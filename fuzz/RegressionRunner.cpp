@@ -1,5 +1,6 @@
 #include "FuzzTarget.h"
 
+#include "presets/PackStore.h"
 #include "processor/OstraProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -79,6 +80,37 @@ int writeSeeds (const juce::File& folder)
     }
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
     write (folder, "state-with-tables", block);
+
+    // A preset file, a pack of two presets and a component state with the VST 3
+    // client's footer, each behind its kind's first byte.
+    const auto withKind = [] (char kind, const void* bytes, size_t size)
+    {
+        juce::MemoryBlock data (&kind, 1);
+        data.append (bytes, size);
+        return data;
+    };
+    const auto presetText = xml->toString();
+    write (folder, "preset-file", withKind ('P', presetText.toRawUTF8(), presetText.getNumBytesAsUTF8()));
+
+    const auto packFile = juce::File::createTempFile (".quarnpack");
+    std::vector<PackPresetEntry> entries;
+    entries.push_back ({ "Edited", "Leads", std::make_unique<juce::XmlElement> (*xml) });
+    entries.push_back ({ "Plain", "Pads", juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()) });
+    if (! writePack (packFile, "Seed Pack", "Quarn", "1", "Two presets", { "Leads", "Pads" }, std::move (entries)))
+        return 1;
+    juce::MemoryBlock pack;
+    packFile.loadFileAsData (pack);
+    packFile.deleteFile();
+    write (folder, "pack-file", withKind ('K', pack.getData(), pack.getSize()));
+
+    juce::MemoryOutputStream component;
+    component.write (block.getData(), block.getSize());
+    component.writeInt64 (0);
+    const char privateData[] = "JUCEPrivateData\0\x01\x01" "Bypass\0\x01\x01\x02\x00";
+    component.write (privateData, sizeof (privateData) - 1);
+    component.writeInt64 ((juce::int64) sizeof (privateData) - 1);
+    component.write ("JUCEPrivateData", 15);
+    write (folder, "component-state", withKind ('C', component.getData(), component.getDataSize()));
 
     const auto text = "T" + tableText (1, 2);
     write (folder, "table-text", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));

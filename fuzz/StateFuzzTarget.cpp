@@ -1,15 +1,22 @@
 #include "FuzzTarget.h"
 
+#include "presets/HostStateFooter.h"
+#include "presets/PackStore.h"
+#include "presets/StrictUtf8.h"
 #include "processor/OstraProcessor.h"
 
 #include <juce_events/juce_events.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
-// One input is either a plug-in state block (as a host hands it back) or, when its
-// first byte is 'T', the text form of a custom table. Both come from outside: the
-// reader must survive anything and leave only finite, in-range values behind.
+// One input is, by its first byte: 'T' the text form of a custom table, 'P' the
+// contents of a user preset file, 'K' the contents of a pack file, 'C' the bytes a
+// VST 3 host hands to the component (a state block and the client's footer), and
+// anything else a plug-in state block as a host hands it back. All come from
+// outside: the readers must survive anything and leave only finite, in-range values
+// behind.
 
 #define FUZZ_CHECK(condition)                                                            \
     do                                                                                   \
@@ -94,12 +101,10 @@ void checkPatch (OstraProcessor& p)
 
 void fuzzTableText (const uint8_t* data, size_t size)
 {
-    // JUCE strings must hold valid UTF-8; as in the state reader, a zero-terminated
-    // copy is checked before it becomes one.
-    const std::string bytes (reinterpret_cast<const char*> (data), size);
-    if (! juce::CharPointer_UTF8::isValidString (bytes.c_str(), (int) size))
+    // JUCE strings must hold valid UTF-8; the text is made from the checked range.
+    if (! utf8::isValid (reinterpret_cast<const char*> (data), size))
         return;
-    const juce::String text (juce::CharPointer_UTF8 (bytes.c_str()));
+    const auto text = utf8::toString (reinterpret_cast<const char*> (data), size);
     const auto samples = decodeCustomTableData (text);
     FUZZ_CHECK (samples.size() <= maxTableSamples);
     // Samples are 16-bit values over 32767; -32768 (never written) reads just below -1.
@@ -114,13 +119,9 @@ void fuzzTableText (const uint8_t* data, size_t size)
     }
 }
 
-void fuzzState (const uint8_t* data, size_t size)
+// Whatever the patch is now saves to a block that reads back to the same bytes.
+void checkRoundTrip (OstraProcessor& p)
 {
-    auto& p = processor();
-    p.setStateInformation (data, (int) size);
-    checkPatch (p);
-
-    // Whatever was accepted saves to a block that reads back to the same bytes.
     juce::MemoryBlock saved;
     p.getStateInformation (saved);
     FUZZ_CHECK (saved.getSize() > 9);
@@ -132,16 +133,78 @@ void fuzzState (const uint8_t* data, size_t size)
     p.getStateInformation (again);
     FUZZ_CHECK (again == saved);
 }
+
+// Presets and packs are read from files; each input is written to one of this
+// process's own.
+juce::File inputFile (const char* extension, const uint8_t* data, size_t size)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("quarn-fuzz-" + juce::String ((int) ::getpid()) + extension);
+    file.replaceWithData (data, size);
+    return file;
+}
+
+void fuzzPreset (const uint8_t* data, size_t size)
+{
+    auto& p = processor();
+    p.loadPresetFile (inputFile (".quarnpreset", data, size));
+    checkPatch (p);
+    checkRoundTrip (p);
+}
+
+void fuzzPack (const uint8_t* data, size_t size)
+{
+    auto& p = processor();
+    PackInfo pack;
+    juce::String error;
+    if (! readPack (inputFile (".quarnpack", data, size), pack, &error))
+    {
+        FUZZ_CHECK (error.isNotEmpty());
+        return;
+    }
+    FUZZ_CHECK (! pack.presets.empty() && (int) pack.presets.size() <= maxPackPresets);
+    FUZZ_CHECK (pack.location.presets.size() == pack.presets.size());
+    for (int i = 0; i < juce::jmin (3, (int) pack.presets.size()); ++i)
+        if (const auto xml = readPackPreset (pack, i))
+            p.restoreState (*xml);
+    checkPatch (p);
+    checkRoundTrip (p);
+}
+
+void fuzzComponent (const uint8_t* data, size_t size)
+{
+    const auto parts = hoststate::splitFooter (data, size);
+    FUZZ_CHECK (parts.pluginBytes <= size);
+    if (parts.privateBytes > 0)
+    {
+        const auto* begin = static_cast<const uint8_t*> (parts.privateData);
+        FUZZ_CHECK (begin >= data && begin + parts.privateBytes <= data + size);
+        hoststate::readBypass (parts.privateData, parts.privateBytes);
+    }
+    auto& p = processor();
+    p.setStateInformation (data, (int) parts.pluginBytes);
+    checkPatch (p);
+}
+
+void fuzzState (const uint8_t* data, size_t size)
+{
+    auto& p = processor();
+    p.setStateInformation (data, (int) size);
+    checkPatch (p);
+
+    checkRoundTrip (p);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size > 0 && data[0] == 'T')
+    switch (size > 0 ? data[0] : 0)
     {
-        fuzzTableText (data + 1, size - 1);
-        return 0;
+        case 'T': fuzzTableText (data + 1, size - 1); break;
+        case 'P': fuzzPreset (data + 1, size - 1); break;
+        case 'K': fuzzPack (data + 1, size - 1); break;
+        case 'C': fuzzComponent (data + 1, size - 1); break;
+        default: fuzzState (data, size); break;
     }
-
-    fuzzState (data, size);
     return 0;
 }

@@ -2,6 +2,7 @@
 //   info   <bundle>                       prints what a host sees
 //   render <bundle> [options]             plays MIDI (or a demo phrase) into a 24-bit WAV
 //   state  <bundle> [--program N]         saves one instance's state, restores it into a second
+//   setstate <bundle> <file>...           hands each file's bytes to the module's IComponent::setState
 //   editor <bundle> [options]             opens the editor in a window while notes play (needs a display)
 #include "EditorSession.h"
 #include "PluginHost.h"
@@ -27,6 +28,7 @@ int usage()
                  "       quarn-host render <bundle> [--midi file.mid] [--out file.wav] [--rate Hz] [--block N]\n"
                  "                         [--seconds S] [--program N] [--bpm B] [--programs N,N,...]\n"
                  "       quarn-host state <bundle> [--program N]\n"
+                 "       quarn-host setstate <bundle> <file>...\n"
                  "       quarn-host editor <bundle> [--openings N] [--seconds S] [--program N] [--png file.png]\n"
                  "                         [--png-later file.png]\n";
     return 2;
@@ -142,6 +144,46 @@ int runState (const juce::File& bundle, const Args& args)
               << "re-saved state identical: " << (saved == resaved ? "yes" : "no") << "\n";
     return mismatches == 0 && saved == resaved ? 0 : 1;
 }
+// Raw bytes from files, each handed to one instance's component as the state a host
+// kept for it, as a DAW reopening a project would; after each the instance must still
+// save its state and play finite audio. Prints the bank the instance shows after each.
+int runSetState (const juce::File& bundle, const Args& args)
+{
+    juce::String error;
+    auto loaded = quarnhost::loadPlugin (bundle, 44100.0, 512, error);
+    if (loaded.instance == nullptr)
+    {
+        std::cerr << error << "\n";
+        return 1;
+    }
+
+    int failures = 0;
+    for (int i = 2; i < args.words.size(); ++i)
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (args.words[i]);
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+        {
+            std::cerr << "cannot read " << file.getFullPathName() << "\n";
+            ++failures;
+            continue;
+        }
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        quarnhost::setComponentState (*loaded.instance, bytes);
+        const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+
+        const auto bank = quarnhost::componentBank (*loaded.instance);
+        quarnhost::RenderOptions shortPhrase;
+        shortPhrase.seconds = 0.25;
+        const auto levels = quarnhost::measure (quarnhost::renderSequence (*loaded.instance, quarnhost::demoPhrase (120.0), shortPhrase));
+        const bool ok = bank.isNotEmpty() && levels.finite;
+        failures += ok ? 0 : 1;
+        std::cout << (ok ? "ok  " : "FAIL") << " " << file.getFileName() << " (" << (int) bytes.getSize() << " bytes, "
+                  << juce::String (took, 1) << " ms): bank " << bank << (levels.finite ? "" : ", non-finite audio") << "\n";
+    }
+    return failures == 0 ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -161,6 +203,8 @@ int main (int argc, char* argv[])
         return runRender (bundle, args);
     if (command == "state")
         return runState (bundle, args);
+    if (command == "setstate")
+        return runSetState (bundle, args);
     if (command == "editor")
     {
         quarnhost::EditorSessionOptions options;

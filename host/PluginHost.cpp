@@ -222,4 +222,32 @@ juce::String describe (juce::AudioPluginInstance& plugin, const juce::PluginDesc
         s << "  " << i << "\t" << plugin.getProgramName (i) << "\n";
     return s;
 }
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentBytes)
+{
+    juce::XmlElement head ("VST3PluginState");
+    head.createNewChildElement ("IComponent")->addTextElement (componentBytes.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (head, hostState);
+    plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    juce::MemoryBlock component;
+    if (const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* element = head->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+    return component;
+}
+
+juce::String componentBank (juce::AudioPluginInstance& plugin)
+{
+    const auto component = getComponentState (plugin);
+    if (const auto state = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize()))
+        if (auto* extra = state->getChildByName ("EXTRA"))
+            return extra->getStringAttribute ("bank");
+    return {};
+}
 } // namespace quarnhost

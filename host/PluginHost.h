@@ -68,4 +68,14 @@ struct Levels
 Levels measure (const juce::AudioBuffer<float>& audio);
 
 juce::String describe (juce::AudioPluginInstance& plugin, const juce::PluginDescription& description);
+
+// A VST 3 host keeps its own document around each module's state; the module's part
+// is the "IComponent" entry, the bytes IComponent::getState wrote. These hand raw bytes
+// to IComponent::setState, and read back what getState writes.
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentBytes);
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin);
+
+// The bank named in the module's saved state ("@factory", "@user" or a pack's name);
+// empty when the state cannot be read back.
+juce::String componentBank (juce::AudioPluginInstance& plugin);
 } // namespace quarnhost

@@ -2,7 +2,7 @@
 # Installs what a fresh Debian 12 machine lacks to build and test Quarn.
 set -euo pipefail
 packages=(
-    build-essential cmake pkg-config ccache
+    build-essential cmake pkg-config ccache patch python3
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev

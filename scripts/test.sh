@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (module, host stand-in, tests, benchmarks) and runs every test,
-# then runs the unit and editor tests again under AddressSanitizer + UndefinedBehaviorSanitizer
-# and the threaded ones under ThreadSanitizer (each in a build folder of its own).
+# then runs the unit tests, the editor tests and the hostile-input corpus
+# (scripts/make-hostile-corpus.py) again under AddressSanitizer + UndefinedBehaviorSanitizer
+# and the threaded tests under ThreadSanitizer (each in a build folder of its own).
 #
 # Budget: CI has 90 minutes on a machine that may have only two cores, from a fresh
 # clone. Each sanitizer folder builds JUCE once (ccache keeps those objects across
@@ -20,7 +21,7 @@ ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 900
 
 if [ "${QUARN_SKIP_SANITIZERS:-0}" != "1" ]; then
     cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_TESTS=ON "-DQUARN_SANITIZE=address;undefined"
-    cmake --build build/asan -j"$jobs" --target quarn_tests quarn_fuzz_regressions quarn_ui_tests quarn_ui_window_tests
+    cmake --build build/asan -j"$jobs" --target quarn_tests quarn_fuzz_regressions quarn_hostile_corpus quarn_ui_tests quarn_ui_window_tests
     LSAN_OPTIONS="suppressions=$PWD/tests/robustness/sanitizers/lsan.supp" \
         ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 1800
 

@@ -23,6 +23,11 @@ public:
     juce::String name;
     // Level-major, then frame, then sample: ((L * F) + f) * 2049 + s.
     std::vector<float> data;
+    // For a table rebuilt from the custom-table text form: that form of the samples it
+    // was built from. Saving writes it again rather than encoding level 0, which, being
+    // band-limited and normalised anew, can come out a step off and drift with every
+    // save and load. Empty for tables built otherwise.
+    juce::String sourceText;
 
     const float* frame (int level, int f) const noexcept
     {
@@ -51,8 +56,11 @@ std::shared_ptr<ostra::Wavetable> makeWavetableFromHarmonics (const std::vector<
 // frameCount x 2048 raw samples (missing ones read as 0); frames keep their relative levels.
 std::shared_ptr<ostra::Wavetable> makeWavetableFromFrames (const std::vector<float>& samples, int frameCount,
                                                            const juce::String& name);
-// A new table, or an empty pointer with a message for the user in error.
-std::shared_ptr<ostra::Wavetable> createWavetableFromAudioFile (const juce::File& file, juce::String& error);
+// A new table, or an empty pointer with a message for the user in error. A file longer
+// than an import takes gives a table of its start and, when notice is given, a word
+// about that in *notice.
+std::shared_ptr<ostra::Wavetable> createWavetableFromAudioFile (const juce::File& file, juce::String& error,
+                                                                juce::String* notice = nullptr);
 
 // The twelve built-in tables in bank order; getFactoryWavetables builds them once per process.
 WavetableBank buildFactoryWavetables();

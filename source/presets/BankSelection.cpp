@@ -11,7 +11,7 @@ juce::String OstraProcessor::getBankName() const
 
 bool OstraProcessor::loadPackPreset (int pack, int preset)
 {
-    const auto* xml = packs.getPresetXml (pack, preset);
+    const auto xml = packs.getPresetXml (pack, preset);
 
     // As with preset files: an entry that is not a state document changes nothing,
     // not even the name and the bank.

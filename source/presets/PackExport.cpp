@@ -11,15 +11,25 @@ juce::String exportPresetPack (const juce::String& name, const juce::String& aut
     if (files.isEmpty())
         return "You haven't saved any presets yet. Use SAVE first, then make a pack from them.";
 
+    const auto tooLarge = "Your saved presets add up to more than "
+                          + juce::String ((int) (safexml::packLimits.maxBytes >> 20))
+                          + " MB, more than a pack can hold. No pack was made.";
+
     // Only files that hold a state document go in: anything else in the folder would
-    // make a pack entry that cannot load.
+    // make a pack entry that cannot load. Their sizes are added up as they are read,
+    // so that presets too large for one pack are refused before they all sit in memory.
     std::vector<PackPresetEntry> entries;
+    juce::int64 total = 0;
     for (const auto& file : files)
     {
-        juce::String error;
-        auto xml = safexml::readFile (file, error);
-        if (xml != nullptr && xml->getTagName().equalsIgnoreCase ("OSTRA"))
-            entries.push_back ({ file.getFileNameWithoutExtension(), "Presets", std::move (xml) });
+        safexml::Fault fault;
+        auto xml = safexml::parseFile (file, safexml::documentLimits, fault);
+        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("OSTRA"))
+            continue;
+        total += file.getSize();
+        if (total > (juce::int64) safexml::packLimits.maxBytes)
+            return tooLarge;
+        entries.push_back ({ file.getFileNameWithoutExtension(), "Presets", std::move (xml) });
     }
 
     if (entries.empty())
@@ -37,7 +47,8 @@ juce::String exportPresetPack (const juce::String& name, const juce::String& aut
         return "Couldn't make a file name from \"" + name + "\". Please choose another name.";
 
     outFile = target;
-    if (! writePack (outFile, name, author, "1.0", description, { "Presets" }, std::move (entries)))
-        return "Couldn't write " + outFile.getFullPathName();
+    juce::String problem;
+    if (! writePack (outFile, name, author, "1.0", description, { "Presets" }, std::move (entries), &problem))
+        return problem.isNotEmpty() ? problem + " No pack was made." : "Couldn't write " + outFile.getFullPathName();
     return {};
 }

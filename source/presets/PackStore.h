@@ -2,9 +2,15 @@
 
 #include <juce_core/juce_core.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Preset packs: one file bundling many whole patches with their categories.
+//
+// A pack is listed from its headers (the root's attributes, the CATEGORY elements and
+// each PRESET's name and category), found by one bounded scan of the file; no preset
+// is parsed then and no document is kept. A preset is read from the file when it is
+// loaded, as a document of its own under the same bounds as a state.
 
 // One preset of an installed pack.
 struct PackPresetInfo
@@ -23,9 +29,16 @@ struct PackInfo
     juce::File file;
     juce::StringArray categories;
     std::vector<PackPresetInfo> presets;
-    // The whole parsed document, kept while the pack is listed so that a preset loads
-    // without reading the file again. Copies of a PackInfo share it.
-    std::shared_ptr<juce::XmlElement> xml;
+
+    // Where each preset's state document lies in the file (byte offsets, end
+    // exclusive), valid while the file is the one scanned (same size, time, inode);
+    // and whether the name is the root's (else the file's name).
+    struct Location
+    {
+        juce::int64 size = -1, modified = 0, inode = 0;
+        std::vector<std::pair<size_t, size_t>> presets;
+        bool namedInFile = true;
+    } location;
 };
 
 // One preset handed to writePack, which takes over its state document.
@@ -38,6 +51,15 @@ struct PackPresetEntry
 
 // The editor's menu reserves 1,000 item ids per pack.
 constexpr int maxPackPresets = 999;
+// Declared categories beyond the presets' own; each is one menu entry.
+constexpr int maxPackCategories = 999;
+
+// What one listing reads: at most this many candidate files, this many packs kept,
+// and packs adding up to this many bytes. Beyond them files are left out unread, so a
+// folder of thousands of packs or of huge ones cannot stall an instance.
+constexpr int maxPackFilesExamined = 2000;
+constexpr int maxInstalledPacks = 500;
+constexpr juce::int64 maxInstalledPackBytes = (juce::int64) 1 << 30;
 
 // Documents/Quarn/Packs, where packs are installed; not created here.
 juce::File packsFolder();
@@ -46,10 +68,16 @@ juce::File packsFolder();
 // message into *error when error is not null.
 bool readPack (const juce::File& file, PackInfo& info, juce::String* error);
 
-// Writes a pack, replacing file through a temporary file; creates its folder.
+// The state document of preset `index` of a listed pack, read from its file now.
+// Null when the file is gone or no longer holds that pack with that preset there.
+std::unique_ptr<juce::XmlElement> readPackPreset (const PackInfo& pack, int index);
+
+// Writes a pack, replacing file through a temporary file; creates its folder. Fails,
+// writing nothing and telling why in *problem, when readPack would refuse the pack.
 bool writePack (const juce::File& file, const juce::String& name, const juce::String& author,
                 const juce::String& version, const juce::String& description,
-                const juce::StringArray& categories, std::vector<PackPresetEntry> presets);
+                const juce::StringArray& categories, std::vector<PackPresetEntry> presets,
+                juce::String* problem = nullptr);
 
 // Makes a pack of every user preset in Documents/Quarn/My Packs. Returns an error
 // message, empty on success; outFile receives the file written.
@@ -61,15 +89,22 @@ juce::String exportPresetPack (const juce::String& name, const juce::String& aut
 class PackStore
 {
 public:
-    // Rebuilds the list from the packs folder and the legacy folder.
+    // Rebuilds the list from the packs folder and the legacy folder. Files already
+    // scanned by any instance and unchanged since are not read again.
     void rescan();
+
+    // Lists the packs if no listing has been made yet. An instance does not list its
+    // packs while it is built (a host scanning plug-ins must not pay for, or fail on,
+    // the user's pack folder); the first state that names a pack, or the preset menu,
+    // lists them.
+    void listIfNeeded();
 
     // Installs a pack file into packsFolder. Returns an error message, empty on
     // success; then "<name> (<n> presets)" goes into *summary when given.
     juce::String installPack (const juce::File& source, juce::String* summary);
 
-    // The state document of one preset of one pack, or null.
-    const juce::XmlElement* getPresetXml (int pack, int preset) const;
+    // The state document of one preset of one pack, read from the pack's file, or null.
+    std::unique_ptr<juce::XmlElement> getPresetXml (int pack, int preset) const;
 
     int size() const { return (int) packs.size(); }
     bool empty() const { return packs.empty(); }
@@ -78,4 +113,6 @@ public:
     auto end() const { return packs.end(); }
 
     std::vector<PackInfo> packs;
+    // Whether a listing has been made (or the list set by hand).
+    bool listed = false;
 };

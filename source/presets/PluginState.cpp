@@ -1,9 +1,12 @@
 #include "processor/OstraProcessor.h"
 #include "FactoryPreset.h"
 #include "SafeXml.h"
+#include "StateBlock.h"
+#include "TextLimits.h"
 
 #include <cfloat>
 #include <cmath>
+#include <set>
 
 // The state the host stores: the parameter tree plus an "EXTRA" element holding
 // what is not a parameter, as JUCE's binary XML block. The same document is the
@@ -12,7 +15,9 @@
 // A state is outside input: it may come from another version, another machine or
 // a damaged project. Everything that can fail or allocate much (parsing, decoding
 // and building tables) happens before the first change to the patch, so a refused
-// state leaves the patch exactly as it was.
+// state leaves the patch exactly as it was. Only what the instrument knows is kept:
+// one PARAM per parameter, the EXTRA values it reads, names within their bound;
+// anything else in a document is dropped and never written into a later save.
 
 namespace
 {
@@ -27,6 +32,8 @@ const juce::Identifier nameAttr ("name");
 const juce::Identifier framesAttr ("frames");
 const juce::Identifier dataAttr ("data");
 const juce::Identifier valueAttr ("value");
+const juce::Identifier paramType ("PARAM");
+const juce::Identifier idAttr ("id");
 
 const juce::String userBankText ("@user");
 const juce::String factoryBankText ("@factory");
@@ -106,6 +113,28 @@ juce::String joinPoints (const std::atomic<float>* points, int count)
     return texts.joinIntoString (",");
 }
 
+// "@user" and "@factory" stand for the user and factory banks, but a pack may carry
+// such a name too. A pack name of one or more "@" followed by "user" or "factory" is
+// written with one "@" more, so it never reads back as a bank; other names as they are.
+bool looksLikeBankText (const juce::String& name)
+{
+    int at = 0;
+    while (at < name.length() && name[at] == '@')
+        ++at;
+    const auto rest = name.substring (at);
+    return at > 0 && (rest == "user" || rest == "factory");
+}
+
+juce::String packBankText (const juce::String& packName)
+{
+    return looksLikeBankText (packName) ? "@" + packName : packName;
+}
+
+juce::String packNameFromBankText (const juce::String& bank)
+{
+    return looksLikeBankText (bank) ? bank.substring (1) : bank;
+}
+
 int findPack (const PackStore& store, const juce::String& name)
 {
     for (size_t i = 0; i < store.packs.size(); ++i)
@@ -120,7 +149,9 @@ juce::String bankText (const OstraProcessor& p)
         return userBankText;
     if (p.bankIndex < 0)
         return factoryBankText;
-    return p.getBankName(); // the pack's name, or "Factory" when it is gone
+    if (p.bankIndex < p.packs.size())
+        return packBankText (p.packs[p.bankIndex].name);
+    return p.getBankName(); // "Factory": the pack is gone
 }
 
 // Everything an "EXTRA" element asks for, read and built before the patch changes.
@@ -159,7 +190,9 @@ void readTables (const juce::ValueTree& extra, std::shared_ptr<ostra::Wavetable>
             continue;
 
         samples.resize ((size_t) frames * ostra::Wavetable::frameSize);
-        tables[op] = makeWavetableFromFrames (samples, frames, child[nameAttr].toString());
+        auto table = makeWavetableFromFrames (samples, frames, child[nameAttr].toString().substring (0, maxNameLength));
+        table->sourceText = encodeCustomTableData (samples);
+        tables[op] = std::move (table);
         done[op] = true;
     }
 }
@@ -172,7 +205,7 @@ ExtraState readExtra (const juce::ValueTree& extra)
 
     s.present = true;
     s.hasPreset = extra.hasProperty (presetAttr);
-    s.preset = extra[presetAttr].toString();
+    s.preset = extra[presetAttr].toString().substring (0, maxNameLength);
     s.bank = extra.hasProperty (bankAttr) ? extra[bankAttr].toString() : factoryBankText;
     if (extra.hasProperty (programAttr))
         s.program = readLeadingInt (extra[programAttr].toString());
@@ -211,7 +244,9 @@ void selectBank (OstraProcessor& p, const juce::String& bank)
         return;
     }
 
-    const int pack = findPack (p.packs, bank);
+    // The installed packs are listed the first time a state names one.
+    p.packs.listIfNeeded();
+    const int pack = findPack (p.packs, packNameFromBankText (bank));
     if (pack < 0)
         return;
 
@@ -274,10 +309,42 @@ void removeChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
             tree.removeChild (i, nullptr);
 }
 
-// Reads JUCE's binary XML block with every length checked before it is trusted.
-std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+// The parameter tree a document asks for, holding only what the parameters read: for
+// each parameter id, the first PARAM of that id whose value is a finite number (a
+// parameter without one keeps its default), with just its id and value. Unknown
+// elements, unknown ids, later duplicates and other attributes are left out, so they
+// neither cost time now (JUCE removes children one at a time, each removal moving
+// all the others) nor travel into every later save.
+juce::ValueTree knownParameters (const juce::XmlElement& xml, const juce::Identifier& type,
+                                 juce::AudioProcessorValueTreeState& parameters)
 {
-    if (data == nullptr || sizeInBytes <= stateHeaderBytes)
+    juce::ValueTree tree (type);
+    std::set<juce::String> seen;
+    for (auto* child : xml.getChildIterator())
+    {
+        if (child->getTagName() != paramType.toString())
+            continue;
+        const auto id = child->getStringAttribute (idAttr);
+        if (parameters.getParameter (id) == nullptr || seen.count (id) != 0)
+            continue;
+        const bool hasValue = child->hasAttribute (valueAttr.toString());
+        if (hasValue && ! isFiniteParameterText (child->getStringAttribute (valueAttr)))
+            continue;
+
+        seen.insert (id);
+        juce::ValueTree param (paramType);
+        param.setProperty (idAttr, id, nullptr);
+        if (hasValue)
+            param.setProperty (valueAttr, child->getStringAttribute (valueAttr), nullptr);
+        tree.appendChild (param, nullptr);
+    }
+    return tree;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, size_t size)
+{
+    if (data == nullptr || size <= (size_t) stateHeaderBytes)
         return nullptr;
 
     const auto* bytes = static_cast<const char*> (data);
@@ -288,25 +355,18 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     if (length == 0 || length > 0x7fffffffu)
         return nullptr;
 
-    const auto textBytes = (size_t) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - stateHeaderBytes);
-    juce::String error;
-    if (! safexml::isSafeToParse (bytes + stateHeaderBytes, textBytes, error))
+    safexml::Fault fault;
+    auto xml = safexml::parse (bytes + stateHeaderBytes, juce::jmin ((size_t) length, size - stateHeaderBytes),
+                               safexml::documentLimits, fault);
+    // The root is compared ignoring case (hasTagName would assert on a case-only match).
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("OSTRA"))
         return nullptr;
-
-    // A zero-terminated copy keeps the UTF-8 reader inside the buffer when the text
-    // ends in a cut multi-byte sequence.
-    juce::MemoryBlock text (bytes + stateHeaderBytes, textBytes);
-    text.append ("", 1);
-    const auto* chars = static_cast<const char*> (text.getData());
-    if (! juce::CharPointer_UTF8::isValidString (chars, (int) textBytes))
-        return nullptr;
-
-    return safexml::parse (juce::String (juce::CharPointer_UTF8 (chars)), error);
+    return xml;
 }
-} // namespace
 
 void OstraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
     try
     {
         auto state = parameters.copyState();
@@ -344,7 +404,8 @@ void OstraProcessor::getStateInformation (juce::MemoryBlock& destData)
             table.setProperty (opAttr, op, nullptr);
             table.setProperty (nameAttr, tables[op]->name, nullptr);
             table.setProperty (framesAttr, tables[op]->frameCount, nullptr);
-            table.setProperty (dataAttr, encodeCustomTableData (tables[op]->getFrames()), nullptr);
+            const auto& source = tables[op]->sourceText;
+            table.setProperty (dataAttr, source.isNotEmpty() ? source : encodeCustomTableData (tables[op]->getFrames()), nullptr);
             extra.appendChild (table, nullptr);
         }
 
@@ -364,7 +425,9 @@ void OstraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     try
     {
-        if (auto xml = parseStateBlock (data, sizeInBytes))
+        if (sizeInBytes <= 0)
+            return;
+        if (auto xml = readStateBlock (data, (size_t) sizeInBytes))
             restoreState (*xml);
     }
     catch (const std::exception&)
@@ -376,6 +439,10 @@ void OstraProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void OstraProcessor::restoreState (const juce::XmlElement& xml)
 {
+    // Hosts may restore from several threads at once; one restore at a time (the
+    // tree itself is replaced under this lock too).
+    const juce::ScopedLock lock (stateLock);
+
     // hasTagName would assert on a case-only mismatch; the tag is accepted in any case.
     const auto type = parameters.state.getType();
     if (! xml.getTagName().equalsIgnoreCase (type.toString()))
@@ -383,20 +450,16 @@ void OstraProcessor::restoreState (const juce::XmlElement& xml)
 
     // The tree keeps the parameter tree's own type, so a lower-case root is saved
     // back as "OSTRA".
-    juce::ValueTree tree (type);
-    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
+    auto tree = knownParameters (xml, type, parameters);
 
-    auto extra = readExtra (tree.getChildWithName (extraType));
-    removeChildrenOfType (tree, extraType);
-
-    // The tree hands every child whose id names a parameter to that parameter; a
-    // value that is not a finite number is dropped so the parameter keeps its default.
-    for (int i = tree.getNumChildren(); --i >= 0;)
-    {
-        const auto child = tree.getChild (i);
-        if (child.hasProperty (valueAttr) && ! isFiniteParameterText (child[valueAttr]))
-            tree.removeChild (i, nullptr);
-    }
+    juce::ValueTree extraTree;
+    for (auto* child : xml.getChildIterator())
+        if (child->getTagName() == extraType.toString())
+        {
+            extraTree = juce::ValueTree::fromXml (*child);
+            break;
+        }
+    auto extra = readExtra (extraTree);
 
     const ReplacingPatch replacing (patchReplacements);
     resetToDefaults();

@@ -1,6 +1,10 @@
 #include "PresetFolders.h"
+#include "StrictUtf8.h"
 
 #include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace presetfolders
 {
@@ -49,12 +53,34 @@ void setDocumentsOverride (const juce::File& folder)
 juce::Array<juce::File> filesWithExtension (const juce::File& folder, const juce::StringArray& extensions)
 {
     juce::Array<juce::File> result;
-    if (folder == juce::File() || ! folder.isDirectory())
+    if (folder == juce::File())
         return result;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        if (extensions.contains (file.getFileExtension(), true))
+    const auto path = folder.getFullPathName();
+    DIR* dir = ::opendir (path.toRawUTF8());
+    if (dir == nullptr)
+        return result;
+
+    int examined = 0;
+    while (const auto* entry = ::readdir (dir))
+    {
+        if (++examined > maxFolderEntries)
+            break;
+        const char* name = entry->d_name;
+        const size_t length = std::strlen (name);
+        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0 || ! utf8::isValid (name, length))
+            continue;
+
+        const auto file = folder.getChildFile (utf8::toString (name, length));
+        if (! extensions.contains (file.getFileExtension(), true))
+            continue;
+
+        // stat follows links, so a link to a pack counts and a link to a device does not.
+        struct stat info {};
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode))
             result.add (file);
+    }
+    ::closedir (dir);
     return result;
 }
 

@@ -20,9 +20,14 @@ juce::File documentsChild (const juce::String& relativePath);
 // folder); an empty File restores the system's folder. Message thread only.
 void setDocumentsOverride (const juce::File& folder);
 
-// The files directly inside folder whose extension is one of extensions, compared
-// ignoring case (JUCE's wildcards are case-sensitive on Linux). Empty when the
-// folder is missing.
+// At most this many entries of one folder are looked at; a folder of millions of
+// files must not stall a listing.
+constexpr int maxFolderEntries = 100000;
+
+// The regular files (links to them included) directly inside folder whose extension
+// is one of extensions, compared ignoring case (JUCE's wildcards are case-sensitive
+// on Linux). Empty when the folder is missing. Entries whose names are not valid
+// UTF-8 are left out: JUCE would overrun its string buffer making a name of them.
 juce::Array<juce::File> filesWithExtension (const juce::File& folder, const juce::StringArray& extensions);
 
 // Sorts files by full path ignoring case: the order of every preset and pack list.

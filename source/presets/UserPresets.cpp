@@ -58,8 +58,8 @@ bool OstraProcessor::savePresetFile (const juce::String& name)
 
 bool OstraProcessor::loadPresetFile (const juce::File& file)
 {
-    juce::String error;
-    const auto xml = safexml::readFile (file, error);
+    safexml::Fault fault;
+    const auto xml = safexml::parseFile (file, safexml::documentLimits, fault);
 
     // A document of another kind would leave the sound as it was while the name and
     // the bank claimed a new preset, so it is refused as a whole.

@@ -17,7 +17,9 @@ OstraProcessor::OstraProcessor()
     for (int i = 0; i < ostra::numMacros; ++i)
         macroNames.add ({});
 
-    packs.rescan();
+    // The installed packs are listed when first needed, not here: a host builds
+    // instances to scan the plug-in, and the user's pack folder must not slow or
+    // break that.
     applyFactoryPreset (0);
 }
 

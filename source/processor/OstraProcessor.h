@@ -54,7 +54,9 @@ public:
     int getModSource (int slot) const;
     int getModDestination (int slot) const;
     float getModAmount (int slot) const;
-    juce::String loadWavetableFile (int op, const juce::File& file);
+    // Returns an error text, empty on success; a file only partly used (longer than
+    // an import takes) leaves a word about it in *notice.
+    juce::String loadWavetableFile (int op, const juce::File& file, juce::String* notice = nullptr);
     void setCustomTable (int op, std::shared_ptr<ostra::Wavetable> table);
     void setMacroName (int index, const juce::String& name);
     juce::String getMacroName (int index) const;
@@ -98,6 +100,10 @@ public:
     juce::SpinLock tableLock;
     std::shared_ptr<ostra::Wavetable> customTables[ostra::numOperators];
     std::vector<std::shared_ptr<ostra::Wavetable>> retiredTables;
+    // Serialises state loads and saves and guards retiredTables: a host may restore
+    // states from several threads at once, outside VST 3's threading rules. Never
+    // taken on the audio thread.
+    juce::CriticalSection stateLock;
     mutable juce::SpinLock nameLock;
     juce::String presetName { "Init" };
     int32_t currentProgram = 0;

@@ -124,13 +124,13 @@ float OstraProcessor::getModAmount (int slot) const
     return raw.slots[slot].amount->load();
 }
 
-juce::String OstraProcessor::loadWavetableFile (int op, const juce::File& file)
+juce::String OstraProcessor::loadWavetableFile (int op, const juce::File& file, juce::String* notice)
 {
     if (! isOperator (op))
         return "There is no such operator.";
 
     juce::String error;
-    auto table = createWavetableFromAudioFile (file, error);
+    auto table = createWavetableFromAudioFile (file, error, notice);
     if (table == nullptr)
         return error.isNotEmpty() ? error : juce::String ("That file could not be read.");
 
@@ -152,6 +152,7 @@ void OstraProcessor::setCustomTable (int op, std::shared_ptr<ostra::Wavetable> t
         customTables[op].swap (table);
     }
 
+    const juce::ScopedLock lock (stateLock);
     if (table != nullptr)
         retiredTables.push_back (std::move (table));
     purgeRetiredTables();
@@ -159,6 +160,7 @@ void OstraProcessor::setCustomTable (int op, std::shared_ptr<ostra::Wavetable> t
 
 void OstraProcessor::purgeRetiredTables()
 {
+    const juce::ScopedLock lock (stateLock);
     // A table whose only holder is this list is referenced by no slot and no voice
     // settings record any more, so releasing it here keeps the free off the audio thread.
     retiredTables.erase (std::remove_if (retiredTables.begin(), retiredTables.end(),

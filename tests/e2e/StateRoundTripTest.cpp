@@ -18,17 +18,11 @@ std::unique_ptr<juce::AudioPluginInstance> load()
     return std::move (loaded.instance);
 }
 
-// The host keeps the module's state inside its own document; the module's part is
-// the base-64 "IComponent" text: our block, then the VST 3 client's private data.
+// The module's part of the host's document is our block followed by the VST 3
+// client's private data; the block alone is compared.
 juce::MemoryBlock moduleState (juce::AudioPluginInstance& plugin)
 {
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    juce::MemoryBlock component;
-    if (head != nullptr)
-        if (auto* element = head->getChildByName ("IComponent"))
-            component.fromBase64Encoding (element->getAllSubText());
+    const auto component = quarnhost::getComponentState (plugin);
 
     // Our block is magic, length, text and a 0 byte; the client's data follows.
     if (component.getSize() < 8)
@@ -39,11 +33,7 @@ juce::MemoryBlock moduleState (juce::AudioPluginInstance& plugin)
 
 void setModuleState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
 {
-    juce::XmlElement head ("VST3PluginState");
-    head.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (head, hostState);
-    plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+    quarnhost::setComponentState (plugin, block);
 }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)

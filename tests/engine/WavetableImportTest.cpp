@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -268,5 +270,96 @@ TEST_F (WavetableImport, HostileFilesGiveAnErrorOrAFiniteTableQuickly)
         {
             EXPECT_TRUE (sig::allFinite (table->data)) << c.name;
         }
+    }
+}
+
+TEST_F (WavetableImport, HeadersThatWouldMakeAReaderSpinOrMisleadAreHandled)
+{
+    // 8-bit mono: one byte a frame, so a header can claim 2^31 frames in 32 bits.
+    const auto bytes8 = [] (int n)
+    {
+        juce::MemoryBlock b ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            static_cast<juce::uint8*> (b.getData())[i] = (juce::uint8) (128 + (int) (100.0 * std::sin (i * 0.031)));
+        return b;
+    };
+    auto withTail = [] (juce::MemoryBlock wav, const juce::MemoryBlock& tail)
+    {
+        wav.append (tail.getData(), tail.getSize());
+        const auto riff = (juce::uint32) wav.getSize() - 8;
+        std::memcpy (static_cast<char*> (wav.getData()) + 4, &riff, 4);
+        return wav;
+    };
+    // A trailing LIST chunk of cue labels that claims about 4 GB: JUCE's reader seeks
+    // to where it already is for ever once the file ends.
+    juce::MemoryOutputStream list;
+    list.write ("LIST", 4);
+    list.writeInt ((int) 0xfffffff0u);
+    list.write ("adtllabl", 8);
+    list.writeInt (8);
+    list.writeRepeatedByte (0, 8);
+    // An AIFF frame (2 channels of 32000 bits) wider than JUCE's read buffer: each
+    // pass would ask for no bytes at all.
+    juce::MemoryOutputStream wide;
+    wide.write ("FORM", 4);
+    wide.writeIntBigEndian (4 + 26 + 16 + 4000);
+    wide.write ("AIFFCOMM", 8);
+    wide.writeIntBigEndian (18);
+    wide.writeShortBigEndian (2);
+    wide.writeIntBigEndian (100);
+    wide.writeShortBigEndian (32000);
+    const unsigned char rate[10] = { 0x40, 0x0E, 0xBB, 0x80, 0, 0, 0, 0, 0, 0 };
+    wide.write (rate, 10);
+    wide.write ("SSND", 4);
+    wide.writeIntBigEndian (8 + 100 * 8000);
+    wide.writeIntBigEndian (0);
+    wide.writeIntBigEndian (0);
+    wide.writeRepeatedByte (0, 4000);
+
+    juce::MemoryBlock ogg;
+    {
+        juce::OggVorbisAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (ogg, false), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        juce::AudioBuffer<float> b (1, 5000);
+        for (int i = 0; i < 5000; ++i)
+            b.setSample (0, i, 0.5f * (float) std::sin (i * 0.05));
+        writer->writeFromAudioSampleBuffer (b, 0, 5000);
+    }
+
+    const int longer = 2097152 + 4096;
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        juce::String message, notice;
+        int frames;
+    } cases[] = {
+        // Claims 2^31 frames and holds 10,000: the table is made of those 10,000
+        // (64 looped frames), not of 2,097,152 mostly silent ones.
+        { "claims.wav", wavBytes (1, 8, 0x80000000u, 1, bytes8 (10000)), "", "", 64 },
+        { "list.wav", withTail (wavBytes (1, 16, 8192 * 2, 1, bytes8 (8192 * 2)), list.getMemoryBlock()), cantRead, "", 0 },
+        { "wide.aiff", wide.getMemoryBlock(), cantRead, "", 0 },
+        { "tone.ogg", ogg, cantRead, "", 0 },
+        { "tone-ogg.wav", ogg, cantRead, "", 0 },
+        { "long.wav", wavBytes (1, 8, (juce::uint32) longer, 1, bytes8 (longer)), "",
+          "That file is longer than a wavetable can take, so only its first 2,097,152 samples were used.", 256 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = writeBytes (folder, c.name, c.bytes);
+        auto promise = std::make_shared<std::promise<std::tuple<std::shared_ptr<ostra::Wavetable>, juce::String, juce::String>>>();
+        auto result = promise->get_future();
+        std::thread ([promise, file]
+                     {
+                         juce::String e, n;
+                         auto t = createWavetableFromAudioFile (file, e, &n);
+                         promise->set_value ({ t, e, n });
+                     }).detach();
+        ASSERT_EQ (result.wait_for (std::chrono::seconds (20)), std::future_status::ready) << c.name << " hangs";
+        const auto [table, message, notice] = result.get();
+        EXPECT_EQ (message, c.message) << c.name;
+        EXPECT_EQ (notice, c.notice) << c.name;
+        EXPECT_EQ (table != nullptr ? table->frameCount : 0, c.frames) << c.name;
     }
 }

@@ -79,7 +79,7 @@ TEST_F (Packs, ReadingGivesEachFaultItsMessageAndLeavesTheInfoAlone)
           write (folder.getChildFile ("full.quarnpack"), "<OSTRAPACK>" + many.substring (0, many.lastIndexOf ("<PRESET")) + "</OSTRAPACK>"), {} },
     };
     for (const auto& h : writeHostileFiles (folder, ".quarnpack", "<OSTRA><PRESET name=\"a\"/></OSTRA>"))
-        cases.push_back ({ h.what, h.file, notAPack });
+        cases.push_back ({ h.what, h.file, h.packMessage });
 
     for (const auto& c : cases)
     {
@@ -252,7 +252,7 @@ TEST_F (Packs, AFailedOrRefusedInstallLeavesTheInstalledPackAsItWas)
     for (const auto& h : writeHostileFiles (downloads().getChildFile ("hostile"), ".quarnpack", "<OSTRA/>"))
     {
         const auto unchanged = snapshot();
-        EXPECT_EQ (store.installPack (h.file, nullptr), "That isn't a Quarn preset pack.") << h.what;
+        EXPECT_EQ (store.installPack (h.file, nullptr), h.packMessage) << h.what;
         EXPECT_EQ (snapshot(), unchanged) << h.what;
     }
     EXPECT_EQ (store.installPack (downloads().getChildFile ("nothing.quarnpack"), nullptr), "That file doesn't exist.");
@@ -293,7 +293,7 @@ TEST_F (Packs, ExportBundlesTheSavedPresetsAndSkipsOtherFiles)
     EXPECT_EQ (info.author, "Me");
     EXPECT_EQ (info.version, "1.0");
     EXPECT_EQ (info.description, "All of them");
-    EXPECT_EQ (info.xml->getStringAttribute ("format"), "1");
+    EXPECT_TRUE (out.loadFileAsString().contains ("format=\"1\"")) << "the writer marks the format";
     EXPECT_EQ (info.categories, juce::StringArray ({ "Presets" }));
     ASSERT_EQ (info.presets.size(), 2u);
     EXPECT_EQ (info.presets[0].name, "Old");
@@ -320,6 +320,8 @@ TEST_F (Packs, LoadingAPackPresetSelectsItOrChangesNothing)
     write (packsFolder().getChildFile ("One.quarnpack"), packText (named ("One"), { "Solo" }));
 
     OstraProcessor p;
+    EXPECT_TRUE (p.packs.empty()) << "an instance lists its packs when first needed, not while it is built";
+    p.packs.rescan();
     ASSERT_EQ (names (p.packs), juce::StringArray ({ "One", "Two" }));
 
     ASSERT_TRUE (p.loadPackPreset (1, 1));
@@ -341,9 +343,15 @@ TEST_F (Packs, LoadingAPackPresetSelectsItOrChangesNothing)
         EXPECT_EQ (p.presetIndex, 1);
     }
 
-    // The kept document still loads after its file is gone.
-    packsFolder().getChildFile ("One.quarnpack").deleteFile();
+    // Presets are read from the file when loaded: one whose file now holds another
+    // pack, or is gone, loads nothing; one rewritten with the same pack still loads.
+    write (packsFolder().getChildFile ("One.quarnpack"), packText (named ("Other"), { "Solo" }));
+    EXPECT_FALSE (p.loadPackPreset (0, 0));
+    write (packsFolder().getChildFile ("One.quarnpack"), "<!-- moved -->" + packText (named ("One"), { "Solo" }));
     ASSERT_TRUE (p.loadPackPreset (0, 0));
+    EXPECT_EQ (p.getPresetName(), "Solo");
+    packsFolder().getChildFile ("One.quarnpack").deleteFile();
+    EXPECT_FALSE (p.loadPackPreset (0, 0));
     EXPECT_EQ (p.getPresetName(), "Solo");
 
     struct BankCase

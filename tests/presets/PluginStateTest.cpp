@@ -1,4 +1,5 @@
 #include "presets/FactoryPreset.h"
+#include "presets/TextLimits.h"
 #include "processor/OstraProcessor.h"
 
 #include <gtest/gtest.h>
@@ -187,11 +188,13 @@ TEST (PluginState, BankTextFollowsTheSelection)
         int bankIndex;
         const char* text;
     };
+    // A pack whose name reads as a bank is written with one "@" more.
     for (const auto& c : { Case { -2, "@user" }, Case { -1, "@factory" }, Case { -7, "@factory" },
-                           Case { 0, "Night Pack" }, Case { 3, "Factory" } })
+                           Case { 0, "Night Pack" }, Case { 1, "@@user" }, Case { 2, "@@@factory" }, Case { 3, "@home" },
+                           Case { 4, "Factory" } })
     {
         OstraProcessor p;
-        p.packs.packs = { pack ("Night Pack") };
+        p.packs.packs = { pack ("Night Pack"), pack ("@user"), pack ("@@factory"), pack ("@home") };
         p.bankIndex = c.bankIndex;
         EXPECT_EQ (savedXml (p)->getChildByName ("EXTRA")->getStringAttribute ("bank"), c.text) << c.bankIndex;
     }
@@ -220,13 +223,17 @@ TEST (PluginState, BankSelectionIsRestoredFromTheBankText)
         { "installed pack lacking the name", "preset=\"Missing\" bank=\"Night Pack\"", 1, 0, -1 },
         { "pack no longer installed", "preset=\"" + lastName + "\" bank=\"Gone Pack\"", -1, 0, -1 },
         { "bank names are case-sensitive", "preset=\"x\" bank=\"@USER\"", -1, 0, -1 },
+        { "a pack named like the user bank", "preset=\"Whatever\" bank=\"@@user\"", 2, 0, -1 },
+        { "a pack named like the factory bank", "preset=\"Whatever\" bank=\"@@@factory\"", 3, 0, -1 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         OstraProcessor p;
-        p.packs.packs = { pack ("Day Pack", { "Whatever" }), pack ("Night Pack", { "First", "Whatever", "Whatever" }) };
+        p.packs.packs = { pack ("Day Pack", { "Whatever" }), pack ("Night Pack", { "First", "Whatever", "Whatever" }),
+                          pack ("@user", { "Whatever" }), pack ("@@factory", { "Whatever" }) };
+        p.packs.listed = true;
         p.bankIndex = 0;
         p.presetIndex = 9;
         const int programBefore = p.currentProgram;
@@ -234,6 +241,57 @@ TEST (PluginState, BankSelectionIsRestoredFromTheBankText)
         EXPECT_EQ (p.bankIndex, c.bankIndex);
         EXPECT_EQ (p.presetIndex, c.presetIndex);
         EXPECT_EQ (p.currentProgram, c.currentProgram < 0 ? programBefore : c.currentProgram);
+    }
+}
+
+TEST (PluginState, ReadingKeepsOnlyWhatTheInstrumentKnows)
+{
+    // The first PARAM of an id counts, later ones and unknown ids are dropped, as are
+    // unknown elements and attributes; names are cut to their bound.
+    const auto longName = juce::String::repeatedString ("n", maxNameLength + 50);
+    OstraProcessor p;
+    loadText (p, "<OSTRA junk=\"1\"><PARAM id=\"drift\" value=\"0.25\" extra=\"x\"/><PARAM id=\"drift\" value=\"0.75\"/>"
+                 "<PARAM id=\"no_such\" value=\"1\"/><JUNK><MORE/></JUNK><PARAM id=\"glide\" value=\"nan\"/>"
+                 "<PARAM id=\"glide\" value=\"0.5\"/><EXTRA preset=\"" + longName + "\" unknown=\"y\">"
+                 + tableElement ("1", longName, 1, tableData (2048, sine)) + "<STRANGE/></EXTRA></OSTRA>");
+    EXPECT_NEAR (plain (p, "drift"), 0.25f, 1.0e-6f);
+    EXPECT_NEAR (plain (p, "glide"), 0.5f, 1.0e-6f) << "a value that is no number does not count";
+    EXPECT_EQ (p.getPresetName().length(), maxNameLength);
+    ASSERT_NE (p.customTables[1], nullptr);
+    EXPECT_EQ (p.customTables[1]->name.length(), maxNameLength);
+
+    const auto xml = savedXml (p);
+    EXPECT_EQ (xml->getNumAttributes(), 0);
+    EXPECT_EQ (xml->getNumChildElements(), numParameters + 1);
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_TRUE (child->getTagName() == "PARAM" || child->getTagName() == "EXTRA") << child->getTagName();
+        EXPECT_NE (child->getStringAttribute ("id"), "no_such");
+        EXPECT_FALSE (child->hasAttribute ("extra"));
+    }
+    EXPECT_FALSE (xml->getChildByName ("EXTRA")->hasAttribute ("unknown"));
+
+    // What was kept saves back as it reads.
+    const auto block = save (p);
+    load (p, block);
+    EXPECT_TRUE (save (p) == block);
+}
+
+TEST (PluginState, ATableSavesBackTheSamplesItWasBuiltFrom)
+{
+    // Rebuilding a table band-limits and normalises it, so its first level rounded to
+    // 16 bits need not give back the samples it was built from: with this table (found
+    // by the fuzzer) three samples moved by one step on every save and load.
+    juce::MemoryBlock block;
+    ASSERT_TRUE (juce::File (QUARN_FIXTURES).getChildFile ("tables/drifting-table.state").loadFileAsData (block));
+    OstraProcessor p;
+    load (p, block);
+    ASSERT_NE (p.customTables[1], nullptr);
+    const auto first = save (p);
+    for (int round = 0; round < 3; ++round)
+    {
+        load (p, first);
+        EXPECT_TRUE (save (p) == first) << "round " << round;
     }
 }
 

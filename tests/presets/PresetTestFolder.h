@@ -58,6 +58,7 @@ protected:
     {
         const char* what;
         juce::File file;
+        juce::String packMessage; // what installing it as a pack says
     };
 
     // Files that are not what they claim: each must be refused with nothing changed,
@@ -67,27 +68,50 @@ protected:
     {
         folder.createDirectory();
         std::vector<Hostile> files;
+        const juce::String notAPack ("That isn't a Quarn preset pack.");
 
-        files.push_back ({ "not xml", write (folder.getChildFile ("text" + extension), "just some words") });
-        files.push_back ({ "wrong root", write (folder.getChildFile ("wrong" + extension), wrongRoot) });
+        files.push_back ({ "not xml", write (folder.getChildFile ("text" + extension), "just some words"), notAPack });
+        files.push_back ({ "wrong root", write (folder.getChildFile ("wrong" + extension), wrongRoot), notAPack });
         files.push_back ({ "doctype with an external entity",
                            write (folder.getChildFile ("doctype" + extension),
                                   "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e SYSTEM \"file:///dev/zero\">]>"
-                                  "<OSTRA>&e;</OSTRA>") });
+                                  "<OSTRA>&e;</OSTRA>"),
+                           notAPack });
+        // "<" and "!" in overlong two-byte forms: a byte check sees no DOCTYPE.
+        files.push_back ({ "overlong forms", writeBytes (folder.getChildFile ("overlong" + extension),
+                                                         "\xc0\xbc\xc0\xa1" "DOCTYPE r><OSTRAPACK name=\"\xc0\xbc\"/>"),
+                           notAPack });
 
         std::string deep;
         for (int i = 0; i < 200000; ++i)
             deep += "<OSTRA>";
-        files.push_back ({ "deeply nested", write (folder.getChildFile ("deep" + extension), juce::String (deep)) });
+        files.push_back ({ "deeply nested", write (folder.getChildFile ("deep" + extension), juce::String (deep)),
+                           "That pack can't be used. The file is nested too deeply." });
+
+        // An entity runs to the next ";" in JUCE's parser, across the comment that
+        // would hide the nesting from a simpler check.
+        std::string hidden = "<OSTRAPACK><PRESET name=\"p\"><OSTRA>&x<!--;";
+        for (int i = 0; i < 50000; ++i)
+            hidden += "<a>";
+        hidden += "--></OSTRA></PRESET></OSTRAPACK>";
+        files.push_back ({ "nesting behind an entity", writeBytes (folder.getChildFile ("entity" + extension), hidden),
+                           notAPack });
 
         const auto huge = write (folder.getChildFile ("huge" + extension), "<OSTRA>");
-        [&] { ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), (off_t) safexml::maxBytes + 1), 0); }();
-        files.push_back ({ "larger than the cap", huge });
+        [&] { ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), (off_t) safexml::packLimits.maxBytes + 1), 0); }();
+        files.push_back ({ "larger than the cap", huge, "That pack is larger than 256 MB, the most a pack can be." });
 
         const auto fifo = folder.getChildFile ("pipe" + extension);
         [&] { ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0); }();
-        files.push_back ({ "fifo", fifo });
+        files.push_back ({ "fifo", fifo, notAPack });
         return files;
+    }
+
+    static juce::File writeBytes (const juce::File& file, const std::string& bytes)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (bytes.data(), bytes.size());
+        return file;
     }
 
     juce::File root;

@@ -142,8 +142,8 @@ TEST_F (UserPresets, HostileOrForeignFilesLoadNothingAndChangeNothing)
     p.presetIndex = 4;
 
     auto files = writeHostileFiles (userPresetFolder(), ".quarnpreset", "<OSTRAPACK name=\"x\"><PRESET><OSTRA/></PRESET></OSTRAPACK>");
-    files.push_back ({ "missing file", userPresetFolder().getChildFile ("gone.quarnpreset") });
-    files.push_back ({ "folder", root });
+    files.push_back ({ "missing file", userPresetFolder().getChildFile ("gone.quarnpreset"), {} });
+    files.push_back ({ "folder", root, {} });
 
     for (const auto& hostile : files)
     {

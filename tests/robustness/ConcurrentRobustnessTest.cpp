@@ -103,6 +103,49 @@ TEST (ConcurrentRobustness, StateRestoredWhileProcessingEndsAsTheLastStateRestor
     EXPECT_EQ (audio.driver.allocations, 0u);
 }
 
+TEST (ConcurrentRobustness, TwoThreadsRestoringStatesWithTablesAtOnce)
+{
+    // Outside VST 3's threading rules, but cheap to survive: each restore replaces the
+    // custom tables and releases the ones it replaced.
+    std::vector<juce::MemoryBlock> states;
+    for (int k = 0; k < 2; ++k)
+    {
+        OstraProcessor source;
+        Rng rng ((uint64_t) (51 + k));
+        randomiseAll (source, rng, true);
+        for (int op = 0; op < 4; ++op)
+        {
+            std::vector<float> frames ((size_t) 2048 * (size_t) (1 + op + k));
+            for (size_t i = 0; i < frames.size(); ++i)
+                frames[i] = rng.unit() * 2.0f - 1.0f;
+            source.setCustomTable (op, makeWavetableFromFrames (frames, 1 + op + k, "T"));
+        }
+        states.push_back (savedState (source));
+    }
+
+    OstraProcessor p;
+    AudioThread audio (p, 53);
+    std::vector<std::thread> restorers;
+    for (int t = 0; t < 2; ++t)
+        restorers.emplace_back ([&p, &states, t]
+        {
+            for (int i = 0; i < 12; ++i)
+            {
+                const auto& s = states[(size_t) ((i + t) % 2)];
+                p.setStateInformation (s.getData(), (int) s.getSize());
+                juce::MemoryBlock ignored;
+                p.getStateInformation (ignored);
+            }
+        });
+    for (auto& r : restorers)
+        r.join();
+    audio.finish (50);
+
+    const auto last = savedState (p);
+    EXPECT_TRUE (last == states[0] || last == states[1]) << "the patch is one of the two, whole";
+    EXPECT_CLEAN_OUTPUT (audio.driver.check, anyPatchBound);
+}
+
 TEST (ConcurrentRobustness, ProgramChangesWhileProcessing)
 {
     OstraProcessor p;
