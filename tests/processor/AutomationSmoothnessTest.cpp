@@ -168,3 +168,53 @@ TEST (AutomationSmoothness, TheMeasurementHearsASteppedValue)
     }
     EXPECT_LT (sig::sidebandLevelDbc (x.data(), x.size(), rate, tone, rate / 512.0, blockRateOrders (512)), -100.0);
 }
+
+TEST (AutomationSmoothness, ANewPatchIsTakenAtOnceWhereAutomationGlides)
+{
+    // The held tone at a low amp level, then between two blocks back to Init's level:
+    // moved by the host's automation it climbs across the next block; brought by a
+    // state or a program it is the new sound from the block's start.
+    struct Change
+    {
+        const char* what;
+        std::function<void (OstraProcessor&, float initLevel)> apply;
+        bool glides;
+    };
+    const Change changes[] = {
+        { "automation", [] (OstraProcessor& p, float level) { setPlain (p, "amp_level", level); }, true },
+        { "state",
+          [] (OstraProcessor& p, float)
+          {
+              juce::MemoryBlock state;
+              OstraProcessor().getStateInformation (state);
+              p.setStateInformation (state.getData(), (int) state.getSize());
+          },
+          false },
+        { "program", [] (OstraProcessor& p, float) { p.setCurrentProgram (0); }, false },
+    };
+
+    constexpr int block = 512;
+    for (const auto& change : changes)
+    {
+        OstraProcessor p;
+        const float initLevel = p.parameters.getParameter ("amp_level")->convertFrom0to1 (
+            p.parameters.getParameter ("amp_level")->getValue());
+        setPlain (p, "amp_level", initLevel * 0.2f);
+        p.prepareToPlay (rate, block);
+
+        juce::MidiBuffer on;
+        on.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+        testkit::process (p, block, on);
+        for (int b = 0; b < settleSamples / block; ++b)
+            testkit::process (p, block);
+
+        change.apply (p, initLevel);
+        const auto after = testkit::process (p, block);
+        const float early = after.getRMSLevel (0, 64, 128), late = after.getRMSLevel (0, block - 128, 128);
+        ASSERT_GT (late, 0.01f) << change.what;
+        if (change.glides)
+            EXPECT_LT (early / late, 0.6f) << change.what << " should climb across the block";
+        else
+            EXPECT_GT (early / late, 0.95f) << change.what << " should sound from the block's start";
+    }
+}
