@@ -116,10 +116,6 @@ public:
     ArpSettings arpSettings;
     RenderSettings renderSettings;
     ostra::Transport transport;
-    // Counts up as a program, preset or state starts and as it has been applied (message
-    // thread); a block that sees it changed takes the patch's values at once instead of
-    // gliding to them.
-    std::atomic<uint32_t> patchReplacements { 0 };
 
 private:
     // Marks the time a whole patch is being replaced, on the message thread.
@@ -146,6 +142,10 @@ private:
     juce::AudioBuffer<float> splitView;
     // Whether the last block came through the host's bypass (audio thread).
     bool bypassed = false;
+    // Counts up as a program, preset or state starts and as it has been applied (message
+    // thread); a block that sees it changed takes the patch's values at once instead of
+    // gliding to them.
+    std::atomic<uint32_t> patchReplacements { 0 };
     // The count of patch replacements the last block saw (audio thread).
     uint32_t patchReplacementsSeen = 0;
 
