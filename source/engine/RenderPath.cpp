@@ -82,7 +82,9 @@ void RenderPath::process (juce::AudioBuffer<float>& out, juce::MidiBuffer& midi,
     arpeggiator.process (midi, n, block.arp, transport.bpm, transport.isPlaying && transport.hasPosition,
                          transport.ppqPosition);
 
-    engine.setSettings (block.voice);
+    const int factor = oversampled ? 2 : 1;
+    const int glideLength = block.patchReplaced ? 0 : (block.samplesToHostBlockEnd > 0 ? block.samplesToHostBlockEnd : n) * factor;
+    engine.setSettings (block.voice, glideLength);
     engine.settings.bpm = transport.bpm;
     engine.settings.ppqPosition = transport.ppqPosition;
     engine.settings.isPlaying = transport.isPlaying;

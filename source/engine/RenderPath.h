@@ -24,6 +24,14 @@ struct BlockSettings
     const ArpSettings& arp;
     const RenderSettings& render;
     const Transport& transport;
+    // The voices' continuous values move from where they stand to this block's on a
+    // line that ends with the host's block: this many samples from the block's start
+    // (the rest of the host's block when it was cut into pieces; the block's own length
+    // when 0).
+    int samplesToHostBlockEnd = 0;
+    // The patch was replaced (a program, a preset, a state) since the last block: its
+    // values are a new sound, taken at once rather than swept to from the old one.
+    bool patchReplaced = false;
 };
 
 // Everything from MIDI to output samples: the arpeggiator, the engine (at the host's

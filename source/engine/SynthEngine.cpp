@@ -28,7 +28,11 @@ void SynthEngine::setSampleRate (double rate)
     reset();
 }
 
-void SynthEngine::setSettings (const VoiceSettings& newSettings) { settings = newSettings; }
+void SynthEngine::setSettings (const VoiceSettings& newSettings, int glideLength)
+{
+    settings = newSettings;
+    glide.begin (glideLength);
+}
 
 void SynthEngine::reset()
 {
@@ -46,6 +50,7 @@ void SynthEngine::reset()
     heldKeyCount = 0;
     lastNote = -1.0f;
     sustainPedal = false;
+    glide.reset();
 }
 
 //==============================================================================
@@ -312,6 +317,7 @@ void SynthEngine::render (float* left, float* right, int numSamples)
     for (int offset = 0; offset < numSamples; offset += subBlockSize)
     {
         const int m = std::min (subBlockSize, numSamples - offset);
+        glide.step (m);
         advanceGlobalLfos (m);
         for (auto& v : voices)
         {

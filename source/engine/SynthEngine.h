@@ -3,6 +3,7 @@
 #include "Dimensions.h"
 #include "EngineSettings.h"
 #include "Lfo.h"
+#include "SettingsGlide.h"
 #include "Voice.h"
 #include "VoiceContext.h"
 #include "engine/params/ParameterList.h"
@@ -23,7 +24,11 @@ public:
     ~SynthEngine();
 
     void setSampleRate (double rate);
-    void setSettings (const VoiceSettings& newSettings);
+    // The block's voice record. The continuous values it changes glide there on a
+    // straight line over the next glideLength samples of render (at the engine's rate);
+    // with 0 they are taken at once.
+    void setSettings (const VoiceSettings& newSettings, int glideLength = 0);
+    // Silences everything at once; the next settings are taken at once too.
     void reset();
 
     void noteOn (int key, float velocity);
@@ -72,6 +77,8 @@ private:
     }
 
     const juce::NormalisableRange<float>* destinationRanges = ostra::destinationRanges();
+    // Moves settings' continuous values across the block, a step per sub-block.
+    ostra::SettingsGlide glide { settings };
 
     bool isPoly() const noexcept { return settings.poly > 1; }
     bool glideOn() const noexcept { return settings.glide > 0.0005f; }

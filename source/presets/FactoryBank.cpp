@@ -225,6 +225,7 @@ void OstraProcessor::applyFactoryPreset (int index)
         return;
     const auto& preset = bank[(size_t) index];
     const HostPatchNotice::Load load (hostNotice);
+    const ReplacingPatch replacing (patchReplacements);
 
     // A preset is a difference from the reset patch. The algorithm comes first so
     // that the preset's own FM amounts and outputs win over the routing's.

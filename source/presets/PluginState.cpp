@@ -461,6 +461,7 @@ void OstraProcessor::restoreState (const juce::XmlElement& xml)
         }
     auto extra = readExtra (extraTree);
 
+    const ReplacingPatch replacing (patchReplacements);
     resetToDefaults();
     applyExtra (*this, extra);
     parameters.replaceState (tree);

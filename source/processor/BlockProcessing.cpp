@@ -59,7 +59,7 @@ void OstraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const int maxBlock = renderPath.getMaxBlock();
     if (total <= maxBlock)
     {
-        renderPiece (buffer, midi, 0);
+        renderPiece (buffer, midi, 0, total);
         return;
     }
 
@@ -74,12 +74,13 @@ void OstraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         splitView.setDataToReferTo (buffer.getArrayOfWritePointers(), channels, start, length);
         splitMidi.clear();
         copyMidi (splitMidi, midi, start, length, -start);
-        renderPiece (splitView, splitMidi, start);
+        renderPiece (splitView, splitMidi, start, total);
     }
     midi.clear();
 }
 
-void OstraProcessor::renderPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offsetInHostBlock)
+void OstraProcessor::renderPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offsetInHostBlock,
+                                  int hostBlockLength)
 {
     buffer.clear();
     const int n = buffer.getNumSamples();
@@ -103,7 +104,13 @@ void OstraProcessor::renderPiece (juce::AudioBuffer<float>& buffer, juce::MidiBu
     pullVoiceSettings (voiceSettings);
     pullFxSettings (fxSettings);
 
-    renderPath.process (buffer, pieceMidi, { voiceSettings, fxSettings, arpSettings, renderSettings, transport });
+    // A patch replaced while the last block rendered, or since, counts as replaced.
+    const auto replacements = patchReplacements.load (std::memory_order_acquire);
+    const bool replaced = replacements != patchReplacementsSeen;
+    patchReplacementsSeen = replacements;
+
+    renderPath.process (buffer, pieceMidi, { voiceSettings, fxSettings, arpSettings, renderSettings, transport,
+                                             hostBlockLength - offsetInHostBlock, replaced });
     midi.clear();
 }
 

@@ -119,7 +119,15 @@ public:
     ostra::Transport transport;
 
 private:
-    void renderPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offsetInHostBlock);
+    // Marks the time a whole patch is being replaced, on the message thread.
+    struct ReplacingPatch
+    {
+        explicit ReplacingPatch (std::atomic<uint32_t>& c) : count (c) { count.fetch_add (1, std::memory_order_release); }
+        ~ReplacingPatch() { count.fetch_add (1, std::memory_order_release); }
+        std::atomic<uint32_t>& count;
+    };
+
+    void renderPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offsetInHostBlock, int hostBlockLength);
     void readPlayHead (int offsetInHostBlock);
     void pullArpSettings();
     void pullRenderSettings();
@@ -135,6 +143,12 @@ private:
     juce::AudioBuffer<float> splitView;
     // Whether the last block came through the host's bypass (audio thread).
     bool bypassed = false;
+    // Counts up as a program, preset or state starts and as it has been applied (message
+    // thread); a block that sees it changed takes the patch's values at once instead of
+    // gliding to them.
+    std::atomic<uint32_t> patchReplacements { 0 };
+    // The count of patch replacements the last block saw (audio thread).
+    uint32_t patchReplacementsSeen = 0;
     // Last, so that it goes first: no notice of a load is delivered once the
     // processor is being taken down.
     HostPatchNotice hostNotice { *this };

@@ -137,6 +137,67 @@ double toneLevelDb (const float* x, size_t n, double frequency, double sampleRat
     return amplitude > 0.0 ? 20.0 * std::log10 (amplitude) : -400.0;
 }
 
+namespace
+{
+// The zeroth-order modified Bessel function, by its power series.
+double besselI0 (double x)
+{
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 60; ++k)
+    {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+        if (term < sum * 1.0e-17)
+            break;
+    }
+    return sum;
+}
+} // namespace
+
+double sidebandLevelDbc (const float* x, size_t n, double sampleRate, double carrier, double spacing,
+                         const std::vector<int>& orders, double guard)
+{
+    // Beta 20: side lobes far below -150 dB, a main lobe of about +-6.5 bins.
+    constexpr double beta = 20.0;
+    constexpr int lobeBins = 7;
+    std::vector<std::complex<double>> a (n);
+    const double norm = besselI0 (beta);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double r = 2.0 * (double) i / (double) (n - 1) - 1.0;
+        a[i] = (double) x[i] * besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - r * r))) / norm;
+    }
+    fft (a);
+
+    const double binHz = sampleRate / (double) n;
+    const auto energyAround = [&] (double frequency, int halfWidth)
+    {
+        const long centre = std::lround (frequency / binHz);
+        double e = 0.0;
+        for (long k = centre - halfWidth; k <= centre + halfWidth; ++k)
+            if (k > 0 && k < (long) (n / 2))
+                e += std::norm (a[(size_t) k]);
+        return e;
+    };
+
+    const double tone = energyAround (carrier, lobeBins + 3);
+    double lines = 0.0;
+    for (int k : orders)
+        for (double side : { -1.0, 1.0 })
+        {
+            const double f = carrier + side * k * spacing;
+            if (f < 20.0 || f > 0.45 * sampleRate)
+                continue;
+            const double h = std::max (1.0, std::round (f / carrier));
+            if (std::abs (f - h * carrier) < guard)
+                continue;
+            lines += energyAround (f, lobeBins);
+        }
+    if (tone <= 0.0)
+        return 0.0;
+    return lines > 0.0 ? 10.0 * std::log10 (lines / tone) : -400.0;
+}
+
 long firstAbove (const float* x, size_t n, float threshold)
 {
     for (size_t i = 0; i < n; ++i)

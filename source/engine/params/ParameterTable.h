@@ -66,6 +66,10 @@ enum class ParamRecord : uint8_t { none, voice, fx, arp, render };
 // member picks the operator, envelope, LFO or macro of a family row.
 using FieldWriter = void (*) (PatchRecords&, int member, float value) noexcept;
 
+// Where a parameter's float lives in a voice record; null for a field of another type
+// or another record.
+using VoiceFloatField = float* (*) (VoiceSettings&, int member) noexcept;
+
 struct ParamField
 {
     FieldWriter write = nullptr;
@@ -73,6 +77,7 @@ struct ParamField
     // records from outside); a field of another type is left alone.
     FieldWriter keepFinite = nullptr;
     ParamRecord record = ParamRecord::none;
+    VoiceFloatField voiceFloat = nullptr;
 };
 
 namespace detail
@@ -151,6 +156,18 @@ void keepFieldFinite (PatchRecords& r, int member, float fallback) noexcept
 }
 
 template <auto Field>
+float* voiceFloatField (VoiceSettings& voice, int member) noexcept
+{
+    PatchRecords r;
+    r.voice = &voice;
+    auto* f = fieldIn<Field> (r, member);
+    if constexpr (std::is_same_v<std::remove_pointer_t<decltype (f)>, float>)
+        return f;
+    else
+        return nullptr;
+}
+
+template <auto Field>
 constexpr ParamRecord recordOf() noexcept
 {
     using C = typename MemberOf<decltype (Field)>::C;
@@ -175,7 +192,8 @@ inline void leaveAlone (PatchRecords&, int, float) noexcept {}
 
 // The field a parameter fills, named by its member pointer.
 template <auto Field>
-constexpr ParamField field { &detail::writeField<Field>, &detail::keepFieldFinite<Field>, detail::recordOf<Field>() };
+constexpr ParamField field { &detail::writeField<Field>, &detail::keepFieldFinite<Field>, detail::recordOf<Field>(),
+                             &detail::voiceFloatField<Field> };
 
 // arp_rate fills the step length in beats that its choice stands for.
 constexpr ParamField arpStepBeatsField { &detail::writeArpStepBeats, &detail::leaveAlone, ParamRecord::arp };
