@@ -1,6 +1,7 @@
 // quarn-bench: renders representative patches through the real processor, single
 // threaded, and prints the real-time factor (seconds of audio per second of CPU).
 #include "engine/FxRack.h"
+#include "engine/OperatorKernels.h"
 #include "presets/FactoryPreset.h"
 #include "processor/OstraProcessor.h"
 #include "engine/Wavetable.h"
@@ -277,6 +278,32 @@ void benchSynthEngine (double seconds)
     report ("  stress at Normal", renderEngineFor (*engine, stress, 48000.0, seconds, 16));
 }
 
+// The stress patch's voices alone at High for a fixed stretch, for counting instructions
+// under callgrind (scripts/count-instructions.sh): prints how many operator-lane-samples
+// the render holds, so the count divides into instructions per operator-lane-sample.
+void renderForCounting()
+{
+    constexpr double rate = 96000.0;
+    constexpr int block = 512, blocks = 48, voices = 16;
+    const auto s = stressSettings();
+    auto engine = std::make_unique<SynthEngine>();
+    engine->setSampleRate (rate);
+    engine->setSettings (s);
+    for (int k = 0; k < voices; ++k)
+        engine->noteOn (48 + 2 * k, 0.8f);
+    std::vector<float> left (block), right (block);
+    for (int b = 0; b < blocks; ++b)
+    {
+        engine->setSettings (s);
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        engine->render (left.data(), right.data(), block);
+    }
+    const long long operatorLaneSamples = (long long) blocks * block * voices * ostra::numOperators * s.unisonCount;
+    std::printf ("count: %s kernels, %lld operator-lane-samples in SynthEngine::render\n",
+                 ostra::operators::kernelSetName (ostra::operators::activeKernelSet()), operatorLaneSamples);
+}
+
 // Every factory program holding a four-note chord, each in a fresh instance at the
 // quality the program leaves set; names the slowest.
 void reportFactoryPrograms (double seconds)
@@ -304,7 +331,10 @@ void reportFactoryPrograms (double seconds)
 
 // quarn-bench [quick] [figure ...]: every figure, or only the named ones (tables,
 // default, rack, stress, engine, programs). "quick" renders one second per figure, for
-// profiling under callgrind.
+// profiling under callgrind. The voice figures run once per operator kernel set the CPU
+// has, SSE2 (what every x86-64 CPU runs, and the kernels as they were before the wide
+// set) first, so one run shows before and after side by side. "count" renders a fixed
+// stretch of the stress patch and nothing else, for scripts/count-instructions.sh.
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -321,20 +351,36 @@ int main (int argc, char** argv)
     const auto wanted = [&figures] (const char* name) { return figures.isEmpty() || figures.contains (name); };
     const double seconds = quick ? 1.0 : 10.0;
 
+    if (figures.contains ("count"))
+    {
+        renderForCounting();
+        return 0;
+    }
+
     std::printf ("quarn-bench: 48 kHz, 512-sample blocks, one thread\n");
     if (wanted ("tables"))
         reportWavetableBuilding();
-
-    OstraProcessor p;
-    if (wanted ("default"))
-        report ("default patch, one note", renderFor (p, 48000.0, 512, seconds, { 69 }));
     if (wanted ("rack"))
         report ("effects rack alone, every stage on", rackFor (48000.0, 512, seconds));
-    if (wanted ("stress"))
-        benchStressThroughProcessor (seconds);
-    if (wanted ("engine"))
-        benchSynthEngine (seconds);
-    if (wanted ("programs"))
-        reportFactoryPrograms (quick ? 1.0 : 3.0);
+
+    namespace ops = ostra::operators;
+    for (auto set : { ops::KernelSet::baseline, ops::KernelSet::wide })
+    {
+        if (! ops::useKernelSet (set))
+        {
+            std::printf ("\n%s operator kernels: not available on this CPU\n", ops::kernelSetName (set));
+            continue;
+        }
+        std::printf ("\n== %s operator kernels ==\n", ops::kernelSetName (set));
+        OstraProcessor p;
+        if (wanted ("default"))
+            report ("default patch, one note", renderFor (p, 48000.0, 512, seconds, { 69 }));
+        if (wanted ("stress"))
+            benchStressThroughProcessor (seconds);
+        if (wanted ("engine"))
+            benchSynthEngine (seconds);
+        if (wanted ("programs"))
+            reportFactoryPrograms (quick ? 1.0 : 3.0);
+    }
     return 0;
 }
