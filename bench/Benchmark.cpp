@@ -1,6 +1,7 @@
 // quarn-bench: renders representative patches through the real processor, single
 // threaded, and prints the real-time factor (seconds of audio per second of CPU).
 #include "engine/FxRack.h"
+#include "engine/OperatorKernels.h"
 #include "presets/FactoryPreset.h"
 #include "processor/OstraProcessor.h"
 #include "engine/Wavetable.h"
@@ -129,6 +130,43 @@ void report (const char* name, const Figure& f)
     std::printf ("%-48s %10.1fx real time   %8.1f ns per voice-sample\n", name, f.realTimeFactor, f.nsPerVoiceSample);
 }
 
+namespace ops = ostra::operators;
+
+// One figure on each operator kernel set the CPU has: SSE2 (what every x86-64 CPU runs,
+// the kernels as they were before the AVX2 set) and AVX2. The sets take turns, three
+// runs each, and each keeps its best: on a busy machine the best run is the one least
+// disturbed, and taking turns spreads any disturbance over both. Returns both figures
+// (the AVX2 one a copy of the SSE2 one where the CPU has no AVX2).
+struct BySet
+{
+    Figure baseline, wide;
+};
+
+template <typename MakeFigure>
+BySet reportBySet (const juce::String& name, MakeFigure&& makeFigure)
+{
+    const bool wide = ops::kernelSetAvailable (ops::KernelSet::wide);
+    Figure best[2];
+    for (int run = 0; run < 3; ++run)
+        for (int set = 0; set < (wide ? 2 : 1); ++set)
+        {
+            ops::useKernelSet ((ops::KernelSet) set);
+            const auto f = makeFigure();
+            if (f.realTimeFactor > best[set].realTimeFactor)
+                best[set] = f;
+        }
+    ops::useKernelSet (wide ? ops::KernelSet::wide : ops::KernelSet::baseline);
+    if (! wide)
+    {
+        std::printf ("%-58s SSE2 %7.1fx   AVX2 n/a on this CPU\n", name.toRawUTF8(), best[0].realTimeFactor);
+        return { best[0], best[0] };
+    }
+    std::printf ("%-58s SSE2 %7.1fx   AVX2 %7.1fx   %+4.0f%%   %7.1f ns per voice-sample\n", name.toRawUTF8(),
+                 best[0].realTimeFactor, best[1].realTimeFactor,
+                 100.0 * (best[1].realTimeFactor / best[0].realTimeFactor - 1.0), best[1].nsPerVoiceSample);
+    return { best[0], best[1] };
+}
+
 //==============================================================================
 // Synth engine on its own: the voices without drive, effects or oversampler, so that
 // the figures isolate the voice loop (the stress patch's cost is almost all here).
@@ -233,78 +271,114 @@ void setParameter (OstraProcessor& p, const juce::String& id, float plain)
 }
 
 // The stress patch through the real processor (snapshot, engine, drive, DC blocker,
-// effects, master), at both qualities.
+// effects, master).
+std::unique_ptr<OstraProcessor> stressProcessor (int quality)
+{
+    auto p = std::make_unique<OstraProcessor>();
+    for (int op = 0; op < 4; ++op)
+    {
+        setParameter (*p, operatorParamId (op, "on"), 1.0f);
+        setParameter (*p, operatorParamId (op, "table"), 1.0f); // "Classic", 32 frames
+        setParameter (*p, operatorParamId (op, "pos"), 0.3f + 0.1f * (float) op);
+        setParameter (*p, operatorOutParamId (op), op == 0 ? 1.0f : 0.2f);
+    }
+    setParameter (*p, fmAmountParamId (1, 0), 0.4f);
+    setParameter (*p, fmAmountParamId (2, 1), 0.3f);
+    setParameter (*p, fmAmountParamId (3, 2), 0.3f);
+    setParameter (*p, fmAmountParamId (3, 3), 0.2f);
+    setParameter (*p, operatorParamId (1, "warpmode"), 2.0f);
+    setParameter (*p, "uni_count", 8.0f);
+    setParameter (*p, "poly", 16.0f);
+    setParameter (*p, "flt_on", 1.0f);
+    setParameter (*p, "quality", (float) quality);
+    return p;
+}
+
 void benchStressThroughProcessor (double seconds)
 {
     std::vector<int> keys;
     for (int k = 0; k < 16; ++k)
         keys.push_back (48 + 2 * k);
     for (int quality : { 1, 0 })
-    {
-        OstraProcessor p;
-        for (int op = 0; op < 4; ++op)
-        {
-            setParameter (p, operatorParamId (op, "on"), 1.0f);
-            setParameter (p, operatorParamId (op, "table"), 1.0f); // "Classic", 32 frames
-            setParameter (p, operatorParamId (op, "pos"), 0.3f + 0.1f * (float) op);
-            setParameter (p, operatorOutParamId (op), op == 0 ? 1.0f : 0.2f);
-        }
-        setParameter (p, fmAmountParamId (1, 0), 0.4f);
-        setParameter (p, fmAmountParamId (2, 1), 0.3f);
-        setParameter (p, fmAmountParamId (3, 2), 0.3f);
-        setParameter (p, fmAmountParamId (3, 3), 0.2f);
-        setParameter (p, operatorParamId (1, "warpmode"), 2.0f);
-        setParameter (p, "uni_count", 8.0f);
-        setParameter (p, "poly", 16.0f);
-        setParameter (p, "flt_on", 1.0f);
-        setParameter (p, "quality", (float) quality);
-        report (quality == 1 ? "stress patch (16 notes, 4 ops, FM, unison 8, filter), High"
-                             : "stress patch at Normal",
-                renderFor (p, 48000.0, 512, seconds, keys));
-    }
+        reportBySet (quality == 1 ? "stress patch (16 notes, 4 ops, FM, unison 8, filter), High" : "stress patch at Normal",
+                     [&] { return renderFor (*stressProcessor (quality), 48000.0, 512, seconds, keys); });
 }
 
 void benchSynthEngine (double seconds)
 {
     std::printf ("synth engine alone (SynthEngine::render, no drive/effects):\n");
-    auto engine = std::make_unique<SynthEngine>();
-    report ("  default patch, one note", renderEngineFor (*engine, defaultVoiceSettings(), 48000.0, seconds, 1));
+    const auto engineFigure = [seconds] (const VoiceSettings& s, double rate, int voices)
+    {
+        auto engine = std::make_unique<SynthEngine>();
+        return renderEngineFor (*engine, s, rate, seconds, voices);
+    };
+    reportBySet ("  default patch, one note", [&] { return engineFigure (defaultVoiceSettings(), 48000.0, 1); });
     const auto stress = stressSettings();
-    engine = std::make_unique<SynthEngine>();
-    report ("  stress: 16 notes x 4 ops, FM, unison 8, filter, High",
-            renderEngineFor (*engine, stress, 96000.0, seconds, 16));
-    engine = std::make_unique<SynthEngine>();
-    report ("  stress at Normal", renderEngineFor (*engine, stress, 48000.0, seconds, 16));
+    reportBySet ("  stress: 16 notes x 4 ops, FM, unison 8, filter, High", [&] { return engineFigure (stress, 96000.0, 16); });
+    reportBySet ("  stress at Normal", [&] { return engineFigure (stress, 48000.0, 16); });
 }
 
-// Every factory program holding a four-note chord, each in a fresh instance at the
-// quality the program leaves set; names the slowest.
+// The stress patch's voices alone at High for a fixed stretch, for counting instructions
+// under callgrind (scripts/count-instructions.sh): prints how many operator-lane-samples
+// the render holds, so the count divides into instructions per operator-lane-sample.
+void renderForCounting()
+{
+    constexpr double rate = 96000.0;
+    constexpr int block = 512, blocks = 48, voices = 16;
+    const auto s = stressSettings();
+    auto engine = std::make_unique<SynthEngine>();
+    engine->setSampleRate (rate);
+    engine->setSettings (s);
+    for (int k = 0; k < voices; ++k)
+        engine->noteOn (48 + 2 * k, 0.8f);
+    std::vector<float> left (block), right (block);
+    for (int b = 0; b < blocks; ++b)
+    {
+        engine->setSettings (s);
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        engine->render (left.data(), right.data(), block);
+    }
+    const long long operatorLaneSamples = (long long) blocks * block * voices * ostra::numOperators * s.unisonCount;
+    std::printf ("count: %s kernels, %lld operator-lane-samples in SynthEngine::render\n",
+                 ostra::operators::kernelSetName (ostra::operators::activeKernelSet()), operatorLaneSamples);
+}
+
+// Every factory program holding a four-note chord, each run in a fresh instance at the
+// quality the program leaves set; names the slowest on each kernel set.
 void reportFactoryPrograms (double seconds)
 {
     std::printf ("\nfactory programs, four-note chord (C4 E4 G4 B4), 48 kHz:\n");
     const int count = (int) getFactoryBank().size();
-    juce::String slowest;
-    double slowestFactor = 1.0e30;
+    juce::String slowest[2];
+    double slowestFactor[2] { 1.0e30, 1.0e30 };
     for (int i = 0; i < count; ++i)
     {
-        OstraProcessor p;
-        p.setCurrentProgram (i);
-        const auto figure = renderFor (p, 48000.0, 512, seconds, { 60, 64, 67, 71 });
-        const auto label = juce::String (i) + " " + p.getProgramName (i);
-        report (label.toRawUTF8(), figure);
-        if (figure.realTimeFactor < slowestFactor)
+        const auto label = juce::String (i) + " " + getFactoryBank()[(size_t) i].name;
+        const auto figures = reportBySet (label, [&]
         {
-            slowestFactor = figure.realTimeFactor;
-            slowest = label;
-        }
+            OstraProcessor p;
+            p.setCurrentProgram (i);
+            return renderFor (p, 48000.0, 512, seconds, { 60, 64, 67, 71 });
+        });
+        const Figure* f[2] = { &figures.baseline, &figures.wide };
+        for (int set = 0; set < 2; ++set)
+            if (f[set]->realTimeFactor < slowestFactor[set])
+            {
+                slowestFactor[set] = f[set]->realTimeFactor;
+                slowest[set] = label;
+            }
     }
-    std::printf ("slowest factory program: %s at %.1fx real time\n", slowest.toRawUTF8(), slowestFactor);
+    std::printf ("slowest factory program: SSE2 %s at %.1fx real time; AVX2 %s at %.1fx real time\n",
+                 slowest[0].toRawUTF8(), slowestFactor[0], slowest[1].toRawUTF8(), slowestFactor[1]);
 }
 } // namespace
 
 // quarn-bench [quick] [figure ...]: every figure, or only the named ones (tables,
 // default, rack, stress, engine, programs). "quick" renders one second per figure, for
-// profiling under callgrind.
+// profiling under callgrind. The voice figures show each operator kernel set the CPU
+// has side by side (see reportBySet), before and after in one run. "count" renders a fixed
+// stretch of the stress patch and nothing else, for scripts/count-instructions.sh.
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -321,15 +395,20 @@ int main (int argc, char** argv)
     const auto wanted = [&figures] (const char* name) { return figures.isEmpty() || figures.contains (name); };
     const double seconds = quick ? 1.0 : 10.0;
 
+    if (figures.contains ("count"))
+    {
+        renderForCounting();
+        return 0;
+    }
+
     std::printf ("quarn-bench: 48 kHz, 512-sample blocks, one thread\n");
     if (wanted ("tables"))
         reportWavetableBuilding();
-
-    OstraProcessor p;
-    if (wanted ("default"))
-        report ("default patch, one note", renderFor (p, 48000.0, 512, seconds, { 69 }));
     if (wanted ("rack"))
         report ("effects rack alone, every stage on", rackFor (48000.0, 512, seconds));
+
+    if (wanted ("default"))
+        reportBySet ("default patch, one note", [&] { return renderFor (*std::make_unique<OstraProcessor>(), 48000.0, 512, seconds, { 69 }); });
     if (wanted ("stress"))
         benchStressThroughProcessor (seconds);
     if (wanted ("engine"))
