@@ -106,6 +106,19 @@ void runMessageLoop (double seconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
 }
 
+// Runs every message queued so far. JUCE's X embedding of the plug-in's view answers a
+// resize of the view's window with an asynchronous call holding a plain pointer to
+// itself; a call still queued when the view is deleted runs on freed memory. So the
+// host runs the queue (up to a second) before deleting a view, and deletes it while
+// its window is still open, so that closing the window sends it nothing more.
+void runQueuedMessages()
+{
+    auto done = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([done] { done->store (true); });
+    for (int waited = 0; ! done->load() && waited < 1000; waited += 5)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
 double residentMegabytes()
 {
     std::ifstream statm ("/proc/self/statm");
@@ -232,9 +245,13 @@ int runEditorSession (const juce::File& bundle, const EditorSessionOptions& opti
                                   << editor->getHeight() << "\n";
                     check (held, "expected " + juce::String (r.expectedWidth) + " x " + juce::String (r.expectedHeight), failures);
                 }
+
+                // The view goes first, as in a DAW, once what the resizes queued has run;
+                // the window holds it only weakly.
+                runQueuedMessages();
+                editor.reset();
             }
 
-            editor.reset();
             runMessageLoop (0.2);
             memory.add (residentMegabytes());
         }

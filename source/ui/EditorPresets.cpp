@@ -1,10 +1,269 @@
 #include "OstraEditor.h"
 
-// The preset menu, stepping and the save dialog are not built yet: the top bar's
-// preset buttons and the arrow keys reach these and nothing happens.
+#include "DownloadFolder.h"
+#include "PresetMenu.h"
+#include "Seams.h"
+#include "TopBar.h"
+#include "presets/FactoryPreset.h"
+#include "presets/PackStore.h"
+#include "presets/UserPresets.h"
+#include "processor/OstraProcessor.h"
 
-void OstraEditor::stepPreset (int) {}
+using namespace ostra::ui;
 
-void OstraEditor::showPresetMenu() {}
+namespace
+{
+constexpr int userBank = -2, factoryBank = -1;
 
-void OstraEditor::showSavePresetDialog() {}
+int wrap (int x, int count)
+{
+    return ((x % count) + count) % count;
+}
+
+// Loads the entry `delta` away from position; when it does not load, the next one in
+// the same direction, at most once round the list. Nothing loaded leaves the sound.
+template <typename Load>
+void stepThrough (int count, int position, int delta, Load&& load)
+{
+    position = wrap (position, count);
+    for (int k = 1; k <= count; ++k)
+        if (load (wrap (position + k * delta, count)))
+            return;
+}
+
+// Runs a change to the pack list (a rescan, an install) and finds the selected pack
+// again by its file: the new list may hold it at another position, or not at all.
+template <typename Change>
+void keepingPackSelection (OstraProcessor& processor, Change&& change)
+{
+    auto& packs = processor.packs;
+    const bool packSelected = processor.bankIndex >= 0 && processor.bankIndex < packs.size();
+    const auto selectedFile = packSelected ? packs[processor.bankIndex].file : juce::File();
+
+    change();
+
+    if (processor.bankIndex < 0)
+        return;
+    for (int i = 0; i < packs.size(); ++i)
+    {
+        if (packSelected && packs[i].file == selectedFile)
+        {
+            processor.bankIndex = i;
+            return;
+        }
+    }
+    processor.bankIndex = factoryBank;
+}
+
+void openFolder (const juce::File& folder)
+{
+    if (folder == juce::File())
+        return;
+    folder.createDirectory();
+    if (folder.isDirectory())
+        openOnDesktop (DesktopRequest::openFolder, folder);
+}
+
+void warn (const juce::String& title, const juce::String& text, juce::Component* associated)
+{
+    notifyUser ({ juce::MessageBoxIconType::WarningIcon, title, text }, associated);
+}
+}
+
+void OstraEditor::stepPreset (int delta)
+{
+    delta = delta < 0 ? -1 : 1;
+    auto& p = processor;
+
+    if (p.bankIndex >= 0 && p.bankIndex < p.packs.size())
+    {
+        const int pack = p.bankIndex;
+        const int count = (int) p.packs[pack].presets.size();
+        if (count > 0)
+        {
+            stepThrough (count, p.presetIndex, delta, [&p, pack] (int i) { return p.loadPackPreset (pack, i); });
+            return;
+        }
+    }
+
+    if (p.bankIndex == userBank)
+    {
+        // The folder may have changed since the last load: the position is found by
+        // name in the list as it is now.
+        const auto list = listUserPresets();
+        if (! list.isEmpty())
+        {
+            const auto name = p.getPresetName();
+            int position = p.presetIndex;
+            for (int i = list.size(); --i >= 0;)
+            {
+                if (list[i].getFileNameWithoutExtension() == name)
+                {
+                    position = i;
+                    break;
+                }
+            }
+            stepThrough (list.size(), position, delta, [&p, &list] (int i) { return p.loadPresetFile (list[i]); });
+            return;
+        }
+    }
+
+    // The factory bank, an empty user folder, or a pack that is gone. A name that no
+    // longer matches (saved under a new name) starts again from an end of the bank.
+    const auto& bank = getFactoryBank();
+    const int count = (int) bank.size();
+    const int index = p.presetIndex;
+    if (p.bankIndex == factoryBank && index >= 0 && index < count && bank[(size_t) index].name == p.getPresetName())
+        p.applyFactoryPreset (wrap (index + delta, count));
+    else
+        p.applyFactoryPreset (delta > 0 ? 0 : count - 1);
+}
+
+void OstraEditor::rescanPacks()
+{
+    keepingPackSelection (processor, [this] { processor.packs.rescan(); });
+}
+
+void OstraEditor::showPresetMenu()
+{
+    if (topBar == nullptr)
+        return;
+
+    rescanPacks();
+    const PresetSelection selection { processor.getPresetName(), processor.bankIndex, processor.presetIndex };
+    const auto userPresets = listUserPresets();
+
+    // A pop-up menu takes no look-and-feel from the component it opens on.
+    auto menu = buildPresetMenu (selection, processor.packs, userPresets);
+    menu.setLookAndFeel (&lookAndFeel);
+
+    juce::Component::SafePointer<OstraEditor> editor (this);
+    presetMenuOpen = true;
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&topBar->nameButton),
+                        [editor, userPresets] (int id)
+                        {
+                            if (auto* shown = editor.getComponent())
+                            {
+                                shown->presetMenuOpen = false;
+                                shown->handlePresetMenuResult (id, userPresets);
+                            }
+                        });
+}
+
+void OstraEditor::handlePresetMenuResult (int id, const juce::Array<juce::File>& userPresets)
+{
+    using Kind = PresetMenuChoice::Kind;
+    const auto choice = decodePresetMenuId (id);
+    switch (choice.kind)
+    {
+        case Kind::nothing:        break;
+        case Kind::saveSound:      showSavePresetDialog(); break;
+        case Kind::openUserFolder: openFolder (userPresetFolder()); break;
+        case Kind::installPack:    chooseAndInstallPack(); break;
+        case Kind::openPackFolder: openFolder (packsFolder()); break;
+        case Kind::makePack:       showMakePackDialog(); break;
+        case Kind::factoryPreset:  processor.applyFactoryPreset (choice.index); break;
+        case Kind::packPreset:     processor.loadPackPreset (choice.bank, choice.index); break;
+        case Kind::userPreset:
+            // Ids name entries of the list the menu showed; one beyond it loads nothing.
+            if (choice.index < userPresets.size())
+                processor.loadPresetFile (userPresets[choice.index]);
+            break;
+    }
+}
+
+void OstraEditor::showSavePresetDialog()
+{
+    auto dialog = openDialog.make ("Save preset", "Name for this sound:", this);
+    dialog->addTextEditor ("name", processor.getPresetName(), {});
+    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<OstraEditor> editor (this);
+    openDialog.open (std::move (dialog),
+                     [editor] (int result, juce::AlertWindow& shown)
+                     {
+                         if (result == 1 && editor != nullptr)
+                             editor->saveUserPreset (shown.getTextEditorContents ("name"));
+                     });
+}
+
+void OstraEditor::saveUserPreset (const juce::String& typedName)
+{
+    const auto name = typedName.trim();
+    if (name.isEmpty())
+        return;
+    if (! processor.savePresetFile (name))
+        warn ("Save preset", "Couldn't write the preset file.", this);
+}
+
+void OstraEditor::showMakePackDialog()
+{
+    auto dialog = openDialog.make ("Make a pack",
+                                   "Bundle all your saved presets into one .quarnpack file you can share or sell.", this);
+    dialog->addTextEditor ("name", "My Quarn Pack", "Pack name:");
+    dialog->addTextEditor ("author", {}, "Your name:");
+    dialog->addTextEditor ("desc", {}, "Description:");
+    dialog->addButton ("Make pack", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<OstraEditor> editor (this);
+    openDialog.open (std::move (dialog),
+                     [editor] (int result, juce::AlertWindow& shown)
+                     {
+                         if (result == 1 && editor != nullptr)
+                             editor->makePackFromDialog (shown.getTextEditorContents ("name"),
+                                                         shown.getTextEditorContents ("author"),
+                                                         shown.getTextEditorContents ("desc"));
+                     });
+}
+
+void OstraEditor::makePackFromDialog (const juce::String& typedName, const juce::String& typedAuthor,
+                                      const juce::String& typedDescription)
+{
+    const auto name = typedName.trim();
+    if (name.isEmpty())
+    {
+        warn ("Make a pack", "Give the pack a name.", this);
+        return;
+    }
+
+    juce::File written;
+    const auto problem = exportPresetPack (name, typedAuthor.trim(), typedDescription.trim(), written);
+    if (problem.isNotEmpty())
+        warn ("Make a pack", problem, this);
+    else
+        openOnDesktop (DesktopRequest::revealFile, written);
+}
+
+void OstraEditor::chooseAndInstallPack()
+{
+    packChooser = std::make_unique<juce::FileChooser> (
+        "Install a Quarn preset pack", downloadFolder (juce::File::getSpecialLocation (juce::File::userHomeDirectory)),
+        "*.quarnpack;*.ostrapack", true);
+
+    juce::Component::SafePointer<OstraEditor> editor (this);
+    packChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [editor] (const juce::FileChooser& chooser)
+                              {
+                                  if (auto* shown = editor.getComponent())
+                                      shown->showPackInstallResult (chooser.getResult());
+                              });
+}
+
+void OstraEditor::showPackInstallResult (const juce::File& chosen)
+{
+    // Cancelled, or a folder.
+    if (! chosen.existsAsFile())
+        return;
+
+    juce::String summary, error;
+    keepingPackSelection (processor, [&] { error = processor.packs.installPack (chosen, &summary); });
+
+    if (error.isNotEmpty())
+        warn ("Couldn't install the pack", error, this);
+    else
+        notifyUser ({ juce::MessageBoxIconType::InfoIcon, "Pack installed",
+                      "Installed " + summary + ".\nYou'll find it under Packs in the preset menu." },
+                    this);
+}

@@ -5,6 +5,7 @@
 #include "FxPage.h"
 #include "ModPage.h"
 #include "Palette.h"
+#include "Seams.h"
 #include "SettingsFile.h"
 #include "SynthPage.h"
 #include "TopBar.h"
@@ -55,6 +56,12 @@ OstraEditor::~OstraEditor()
     // An open dialog must not outlive the window: its buttons would call into a freed
     // editor or page, and it draws with the editor's look-and-feel.
     openDialog.close();
+    closeNoticesDrawnWith (lookAndFeel);
+    // JUCE can only close every open menu of this module at once; a menu is modal, so
+    // the one open is almost always this window's own.
+    if (presetMenuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
+    packChooser.reset();
     stopTimer();
     destroyInterface();
     setLookAndFeel (nullptr);

@@ -44,11 +44,30 @@ public:
     // shown page and the pop-over carry over.
     void changeColourStyle (int style);
 
-    // The preset operations the top bar and the arrow keys reach. They do nothing
-    // until the preset menu and its dialogs are built.
+    // Loads the previous (-1) or next (+1) preset of the selected bank; a preset that
+    // does not load is passed over, at most once round the bank.
     void stepPreset (int delta);
+
+    // The preset menu on the preset name: factory, packs and user presets. Its answer
+    // goes to handlePresetMenuResult with the user list as it was when the menu opened.
     void showPresetMenu();
+    void handlePresetMenuResult (int id, const juce::Array<juce::File>& userPresets);
+
+    // The dialogs hand what was typed to the function below them, which the tests
+    // call directly. Blank names do nothing; failures reach the notifier.
     void showSavePresetDialog();
+    void saveUserPreset (const juce::String& typedName);
+    void showMakePackDialog();
+    void makePackFromDialog (const juce::String& typedName, const juce::String& typedAuthor,
+                             const juce::String& typedDescription);
+
+    // The pack-install chooser hands the chosen file to showPackInstallResult.
+    void chooseAndInstallPack();
+    void showPackInstallResult (const juce::File& chosen);
+
+    // Lists the installed packs again and keeps the selected pack selected, wherever
+    // the new list puts it; a pack that is gone leaves the factory bank selected.
+    void rescanPacks();
 
     // The scale of the canvas in the window: window width / 1280.
     float canvasScale() const;
@@ -62,10 +81,16 @@ public:
     // Hides the base class's reference of the same name, which is the same object.
     OstraProcessor& processor;
     ostra::ui::OstraLook lookAndFeel;
-    // The dialog the editor has open (a macro's name), in the editor's look. Declared
+    // The dialog the editor has open (a macro's name, save, make a pack), in the
+    // editor's look. Declared
     // after the look-and-feel so it goes first, though the destructor closes it before
     // anything else anyway.
     ostra::ui::DialogSlot openDialog { lookAndFeel };
+    // Whether the preset menu is showing: JUCE keeps a menu open after the component
+    // it belongs to is gone, so the editor closes it.
+    bool presetMenuOpen = false;
+    // The pack-install chooser, kept while it is open; the next install replaces it.
+    std::unique_ptr<juce::FileChooser> packChooser;
     RefreshRegistry registry;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     int currentPage = 0;  // survives a rebuild

@@ -20,9 +20,14 @@ struct Notice
 
 using Notifier = std::function<void (const Notice&, juce::Component* associatedComponent)>;
 
-// Shows a notice without blocking: by default JUCE's asynchronous message box with a
-// single default button, associated with the given component (which may be null).
+// Shows a notice without blocking: by default a modal message box with a single OK
+// button (Return and Escape), in the look-and-feel of the given component (which may
+// be null) and centred on it.
 void notifyUser (const Notice& notice, juce::Component* associatedComponent);
+
+// Deletes every message box of the default notifier drawn with this look-and-feel; a
+// window that owns the look calls it before the look goes.
+void closeNoticesDrawnWith (const juce::LookAndFeel& look);
 
 // Puts a notifier in place and returns the one it replaces; an empty function
 // restores the default.

@@ -9,6 +9,7 @@
 #include "ui/SettingsFile.h"
 #include "ui/TopBar.h"
 
+#include "presets/FactoryPreset.h"
 #include "presets/PackStore.h"
 
 #include <gtest/gtest.h>
@@ -175,23 +176,25 @@ TEST_F (EditorFixture, KeysTable)
         int mods;
         bool popOverOpen;
         bool consumed;
+        int step; // the preset it steps to from the first: +1, -1 or none
     };
     const Case cases[] {
-        { KP::rightKey, 0, false, true },  { KP::downKey, 0, false, true },   { KP::leftKey, 0, false, true },
-        { KP::upKey, 0, false, true },     { KP::upKey, 0, true, true },      { KP::rightKey, shift, false, false },
-        { KP::upKey, ctrl, false, false }, { KP::leftKey, alt, false, false }, { KP::downKey, shift | alt, false, false },
-        { KP::escapeKey, 0, false, false }, { KP::escapeKey, 0, true, true }, { KP::escapeKey, shift, true, false },
-        { 'a', 0, false, false },          { KP::spaceKey, 0, false, false }, { KP::returnKey, 0, true, false },
+        { KP::rightKey, 0, false, true, 1 },   { KP::downKey, 0, false, true, 1 },     { KP::leftKey, 0, false, true, -1 },
+        { KP::upKey, 0, false, true, -1 },     { KP::upKey, 0, true, true, -1 },       { KP::rightKey, shift, false, false, 0 },
+        { KP::upKey, ctrl, false, false, 0 },  { KP::leftKey, alt, false, false, 0 },  { KP::downKey, shift | alt, false, false, 0 },
+        { KP::escapeKey, 0, false, false, 0 }, { KP::escapeKey, 0, true, true, 0 },    { KP::escapeKey, shift, true, false, 0 },
+        { 'a', 0, false, false, 0 },           { KP::spaceKey, 0, false, false, 0 },   { KP::returnKey, 0, true, false, 0 },
     };
 
-    // Until presets can be stepped the arrows are consumed and change nothing.
-    const auto name = processor->getPresetName();
+    const auto& bank = getFactoryBank();
     for (const auto& c : cases)
     {
+        processor->applyFactoryPreset (0);
         editor->setArpPanelVisible (c.popOverOpen);
         EXPECT_EQ (editor->keyPressed (KP (c.key, juce::ModifierKeys (c.mods), 0)), c.consumed)
             << "key " << c.key << " mods " << c.mods << " pop-over " << c.popOverOpen;
-        EXPECT_EQ (processor->getPresetName(), name);
+        const size_t expected = c.step == 0 ? 0 : c.step > 0 ? 1 : bank.size() - 1;
+        EXPECT_EQ (processor->getPresetName(), bank[expected].name) << "key " << c.key << " mods " << c.mods;
     }
 }
 

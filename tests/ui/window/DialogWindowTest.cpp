@@ -1,4 +1,8 @@
 #include "support/EditorWindowFixture.h"
+#include "presets/FactoryPreset.h"
+#include "presets/PackStore.h"
+#include "presets/UserPresets.h"
+#include "ui/Seams.h"
 #include "ui/SourceChip.h"
 #include "ui/SynthPage.h"
 
@@ -8,6 +12,20 @@ using namespace ostra::ui;
 
 namespace
 {
+// The editor with the given desktop windows painted over it where they sit on screen,
+// kept when QUARN_UI_TEST_IMAGES names a folder.
+void keepScreenPicture (juce::Component& editor, const juce::Array<juce::Component*>& windows)
+{
+    auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+    {
+        juce::Graphics g (image);
+        for (auto* window : windows)
+            g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds()),
+                           window->getScreenX() - editor.getScreenX(), window->getScreenY() - editor.getScreenY());
+    }
+    uitest::keepPicture (image);
+}
+
 // The editor's dialogs in a real window, answered with real keys.
 struct DialogWindowFixture : uitest::EditorWindowFixture
 {
@@ -25,6 +43,23 @@ struct DialogWindowFixture : uitest::EditorWindowFixture
         EXPECT_TRUE (uitest::pumpUntil ([&] { return dialog->getTextEditor ("name")->hasKeyboardFocus (false); }))
             << "typing goes into the name field at once";
         return dialog;
+    }
+
+    // Opens one of the editor's own dialogs and waits for its name field to take the keyboard.
+    juce::AlertWindow* openEditorDialog (const std::function<void()>& open)
+    {
+        open();
+        if (! uitest::pumpUntil ([&] { return editor->openDialog.get() != nullptr && editor->openDialog.get()->isShowing(); }))
+            return nullptr;
+        auto* dialog = editor->openDialog.get();
+        input.moveTo (dialog->getScreenBounds().getCentre());
+        EXPECT_TRUE (uitest::pumpUntil ([&] { return dialog->getTextEditor ("name")->hasKeyboardFocus (false); }));
+        return dialog;
+    }
+
+    bool editorDialogGone (const juce::String& title)
+    {
+        return uitest::pumpUntil ([&] { return editor->openDialog.get() == nullptr && uitest::desktopWindowsNamed (title).isEmpty(); });
     }
 
     bool dialogGone()
@@ -97,5 +132,116 @@ TEST_F (DialogWindowFixture, WavetableChooserOpensFromLoadAndGoesWithTheWindow)
     uitest::pump (300);
     EXPECT_TRUE (uitest::desktopWindowsNamed (title).isEmpty());
     EXPECT_EQ ((int) processor->parameters.getRawParameterValue ("opB_table")->load(), 0) << "nothing was loaded";
+}
+
+TEST_F (DialogWindowFixture, SaveDialogTakesReturnAsSaveAndEscapeAsCancel)
+{
+    processor->setPresetName ("Night Drive");
+    auto* dialog = openEditorDialog ([this] { input.click (bar().saveButton); });
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Save preset");
+    EXPECT_EQ (&dialog->getLookAndFeel(), &editor->lookAndFeel);
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Night Drive");
+    keepScreenPicture (*editor, { dialog });
+
+    input.typeKey ("End");
+    input.typeText (" 2");
+    input.typeKey ("Return");
+    ASSERT_TRUE (editorDialogGone ("Save preset"));
+    EXPECT_EQ (processor->getPresetName(), "Night Drive 2");
+    EXPECT_TRUE (userPresetFolder().getChildFile ("Night Drive 2.quarnpreset").existsAsFile());
+
+    ASSERT_NE (openEditorDialog ([this] { editor->showSavePresetDialog(); }), nullptr);
+    input.typeText ("x");
+    input.typeKey ("Escape");
+    ASSERT_TRUE (editorDialogGone ("Save preset"));
+    EXPECT_EQ (listUserPresets().size(), 1);
+}
+
+TEST_F (DialogWindowFixture, MakePackDialogTakesReturnAsMakeAndEscapeAsCancel)
+{
+    ASSERT_TRUE (processor->savePresetFile ("Glass"));
+    std::vector<juce::File> revealed;
+    const auto previous = replaceOpener ([&] (DesktopRequest, const juce::File& f) { revealed.push_back (f); });
+
+    auto* dialog = openEditorDialog ([this] { editor->showMakePackDialog(); });
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (&dialog->getLookAndFeel(), &editor->lookAndFeel);
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "My Quarn Pack");
+    EXPECT_NE (dialog->getTextEditor ("author"), nullptr);
+    EXPECT_NE (dialog->getTextEditor ("desc"), nullptr);
+    input.typeKey ("Escape");
+    ASSERT_TRUE (editorDialogGone ("Make a pack"));
+    EXPECT_TRUE (revealed.empty());
+
+    ASSERT_NE (openEditorDialog ([this] { editor->showMakePackDialog(); }), nullptr);
+    input.typeKey ("Return");
+    ASSERT_TRUE (editorDialogGone ("Make a pack"));
+    ASSERT_EQ (revealed.size(), 1u);
+    PackInfo made;
+    EXPECT_TRUE (readPack (revealed[0], made, nullptr));
+    EXPECT_EQ (made.name, "My Quarn Pack");
+    replaceOpener (previous);
+}
+
+TEST_F (DialogWindowFixture, ClosingTheWindowTakesEveryDialogBoxAndMenuWithIt)
+{
+    // Each of the editor's windows over it, then the host closes the editor: the
+    // window goes with it, and a late answer reaches nothing.
+    struct Case
+    {
+        const char* title;
+        std::function<void (OstraEditor&)> open;
+    };
+    const Case cases[] {
+        { "Save preset", [] (OstraEditor& e) { e.showSavePresetDialog(); } },
+        { "Make a pack", [] (OstraEditor& e) { e.showMakePackDialog(); } },
+        // A failure notice in the default message box, in the editor's look.
+        { "Couldn't install the pack", [] (OstraEditor& e) { notifyUser ({ juce::MessageBoxIconType::WarningIcon, "Couldn't install the pack", "No." }, &e); } },
+        { "menu", [] (OstraEditor& e) { e.showPresetMenu(); } },
+        // JUCE's own file browser, as no desktop dialog tool is on this display.
+        { "Install a Quarn preset pack", [] (OstraEditor& e) { e.chooseAndInstallPack(); } },
+    };
+    const int presetsBefore = listUserPresets().size();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        if (editor == nullptr)
+            openEditor();
+        c.open (*editor);
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return uitest::desktopWindowsNamed (c.title).size() == 1; }));
+        auto* shown = uitest::desktopWindowsNamed (c.title).getFirst();
+        const bool ownLook = juce::String (c.title) != "Install a Quarn preset pack";
+        EXPECT_TRUE (! ownLook || &shown->getLookAndFeel() == &editor->lookAndFeel) << "drawn in the editor's palette";
+
+        editor.reset();
+        uitest::pump (300);
+        EXPECT_TRUE (uitest::desktopWindowsNamed (c.title).isEmpty());
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    }
+    EXPECT_EQ (listUserPresets().size(), presetsBefore);
+    EXPECT_EQ (processor->getPresetName(), "Init");
+}
+
+TEST_F (DialogWindowFixture, PresetMenuOpensOnTheNameAndLoadsTheChosenPreset)
+{
+    ASSERT_TRUE (processor->savePresetFile ("Glass Keys"));
+    processor->applyFactoryPreset (5);
+    input.click (bar().nameButton);
+    ASSERT_TRUE (uitest::pumpUntil ([] { return uitest::desktopWindowsNamed ("menu").size() == 1; }));
+    uitest::pump (300); // menus ignore keys in their first moments
+    // Down to "Factory", into it, down to "80s FM", into it: its first preset.
+    for (const char* key : { "Down", "Right", "Down", "Right" })
+    {
+        input.typeKey (key);
+        uitest::pump (150);
+    }
+    ASSERT_EQ (uitest::desktopWindowsNamed ("menu").size(), 3);
+    keepScreenPicture (*editor, uitest::desktopWindowsNamed ("menu"));
+    input.typeKey ("Return");
+    ASSERT_TRUE (uitest::pumpUntil ([] { return uitest::desktopWindowsNamed ("menu").isEmpty(); }));
+    EXPECT_EQ (processor->bankIndex, -1);
+    EXPECT_EQ (processor->presetIndex, 1);
+    EXPECT_EQ (processor->getPresetName(), getFactoryBank()[1].name);
 }
 }
