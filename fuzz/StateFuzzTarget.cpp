@@ -80,23 +80,23 @@ void checkPatch (OstraProcessor& p)
 
     for (int n = 0; n < 4; ++n)
         FUZZ_CHECK (p.getMacroName (n).length() <= 14);
-    FUZZ_CHECK (p.macroNames.size() == 4);
+    FUZZ_CHECK (p.patch.macroNames.size() == 4);
 
     for (int op = 0; op < 4; ++op)
     {
         std::shared_ptr<ostra::Wavetable> table;
         {
-            const juce::SpinLock::ScopedLockType lock (p.tableLock);
-            table = p.customTables[op];
+            const juce::SpinLock::ScopedLockType lock (p.patch.tableLock);
+            table = p.patch.customTables[op];
         }
         if (table != nullptr)
             checkTable (*table);
     }
 
     // Nothing but this function holds a replaced table, so none may be waiting.
-    FUZZ_CHECK (p.retiredTables.empty());
+    FUZZ_CHECK (p.patch.retiredTables.empty());
     FUZZ_CHECK (p.bankIndex >= -2 && p.bankIndex < (int) p.packs.packs.size());
-    FUZZ_CHECK (p.currentProgram >= 0 && p.currentProgram < p.getNumPrograms());
+    FUZZ_CHECK (p.patch.currentProgram >= 0 && p.patch.currentProgram < p.getNumPrograms());
 }
 
 void fuzzTableText (const uint8_t* data, size_t size)

@@ -1,28 +1,101 @@
-#include "processor/OstraProcessor.h"
+#include "BankSelection.h"
 
-juce::String OstraProcessor::getBankName() const
+#include "FactoryPreset.h"
+
+namespace
 {
-    if (bankIndex == -2)
+const juce::String userBankText ("@user");
+
+// "@user" and "@factory" stand for the user and factory banks, but a pack may carry
+// such a name too. A pack name of one or more "@" followed by "user" or "factory" is
+// written with one "@" more, so it never reads back as a bank; other names as they are.
+bool looksLikeBankText (const juce::String& name)
+{
+    int at = 0;
+    while (at < name.length() && name[at] == '@')
+        ++at;
+    const auto rest = name.substring (at);
+    return at > 0 && (rest == "user" || rest == "factory");
+}
+
+juce::String packBankText (const juce::String& packName)
+{
+    return looksLikeBankText (packName) ? "@" + packName : packName;
+}
+
+juce::String packNameFromBankText (const juce::String& bank)
+{
+    return looksLikeBankText (bank) ? bank.substring (1) : bank;
+}
+
+int findPack (const PackStore& store, const juce::String& name)
+{
+    for (size_t i = 0; i < store.packs.size(); ++i)
+        if (store.packs[i].name == name)
+            return (int) i;
+    return -1;
+}
+} // namespace
+
+juce::String bankText (const PatchState& p)
+{
+    if (p.bankIndex == PatchState::userBank)
+        return userBankText;
+    if (p.bankIndex < 0)
+        return factoryBankText();
+    if (p.bankIndex < p.packs.size())
+        return packBankText (p.packs[p.bankIndex].name);
+    return bankName (p); // "Factory": the pack is gone
+}
+
+void selectBankFromText (PatchState& p, const juce::String& bank)
+{
+    const auto preset = p.getPresetName();
+    p.bankIndex = PatchState::factoryBank;
+    p.presetIndex = 0;
+
+    if (bank == userBankText)
+    {
+        p.bankIndex = PatchState::userBank;
+        return;
+    }
+
+    if (bank == factoryBankText())
+    {
+        const auto& factory = getFactoryBank();
+        for (size_t i = 0; i < factory.size(); ++i)
+            if (factory[i].name == preset)
+                p.presetIndex = p.currentProgram = (int) i;
+        return;
+    }
+
+    // The installed packs are listed the first time a state names one.
+    p.packs.listIfNeeded();
+    const int pack = findPack (p.packs, packNameFromBankText (bank));
+    if (pack < 0)
+        return;
+
+    p.bankIndex = pack;
+    const auto& presets = p.packs.packs[(size_t) pack].presets;
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].name == preset)
+        {
+            p.presetIndex = (int) i;
+            break;
+        }
+}
+
+juce::String bankName (const PatchState& patch)
+{
+    if (patch.bankIndex == PatchState::userBank)
         return "User";
-    if (bankIndex >= 0 && bankIndex < packs.size())
-        return packs[bankIndex].name;
+    if (patch.bankIndex >= 0 && patch.bankIndex < patch.packs.size())
+        return patch.packs[patch.bankIndex].name;
     return "Factory";
 }
 
-bool OstraProcessor::loadPackPreset (int pack, int preset)
+const juce::String& factoryBankText()
 {
-    const auto xml = packs.getPresetXml (pack, preset);
-
-    // As with preset files: an entry that is not a state document changes nothing,
-    // not even the name and the bank.
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        return false;
-
-    const HostPatchNotice::Load load (hostNotice);
-    restoreState (*xml);
-
-    setPresetName (packs[pack].presets[(size_t) preset].name);
-    bankIndex = pack;
-    presetIndex = preset;
-    return true;
+    static const juce::String text ("@factory");
+    return text;
 }

@@ -1,5 +1,7 @@
 #include "FactoryBuilders.h"
-#include "processor/OstraProcessor.h"
+#include "engine/Dimensions.h"
+#include "engine/ModIndices.h"
+#include "engine/params/ParameterIds.h"
 
 #include <algorithm>
 
@@ -215,49 +217,4 @@ ParamList arpParams (int mode, int rate, int octaves, float gate, float swing)
 {
     return { param ("arp_on", true), param ("arp_mode", mode), param ("arp_rate", rate), param ("arp_oct", octaves),
              param ("arp_gate", gate), param ("arp_swing", swing), param ("arp_latch", false), param ("arp_length", ostra::numArpSteps) };
-}
-
-//==============================================================================
-void OstraProcessor::applyFactoryPreset (int index)
-{
-    const auto& bank = getFactoryBank();
-    if (index < 0 || index >= (int) bank.size())
-        return;
-    const auto& preset = bank[(size_t) index];
-    const HostPatchNotice::Load load (hostNotice);
-    const ReplacingPatch replacing (patchReplacements);
-
-    // A preset is a difference from the reset patch. The algorithm comes first so
-    // that the preset's own FM amounts and outputs win over the routing's.
-    resetToDefaults();
-    if (preset.algorithm >= 0)
-        applyFmAlgorithm (preset.algorithm);
-
-    for (const auto& p : preset.params)
-        setParameterPlain (p.id, p.value);
-
-    int slot = 0;
-    for (const auto& route : preset.routes)
-    {
-        const int destination = modDestinationIndex (route.destination);
-        if (destination > 0 && slot < ostra::numModSlots)
-            setModSlot (slot++, route.source, destination, route.amount);
-    }
-
-    for (size_t k = 0; k < std::min (preset.arpSteps.size(), (size_t) numArpSteps); ++k)
-        arpSteps[k].exchange (juce::jlimit (0, 2, preset.arpSteps[k]));
-
-    for (int k = 0; k < juce::jmin (ostra::numMacros, preset.macroNames.size()); ++k)
-        setMacroName (k, preset.macroNames[k]);
-
-    // A shape for an LFO the processor does not have is ignored.
-    for (const auto& shape : preset.lfoShapes)
-        if (shape.lfo >= 0 && shape.lfo < ostra::numLfos)
-            for (size_t k = 0; k < std::min (shape.points.size(), (size_t) numLfoPoints); ++k)
-                lfoSteps[shape.lfo][k].exchange (juce::jlimit (-1.0f, 1.0f, shape.points[k]));
-
-    setPresetName (preset.name);
-    currentProgram = index;
-    bankIndex = -1;
-    presetIndex = index;
 }

@@ -10,7 +10,9 @@
 // The basses' filters sit low, so their bite comes from the filter envelope over a
 // held opening, resonance and drive, with no key tracking to darken the low notes.
 #include "FactoryBuilders.h"
-#include "processor/ParameterLayout.h"
+#include "engine/ModIndices.h"
+#include "engine/params/ChoiceLists.h"
+#include "engine/params/ParameterIds.h"
 
 namespace
 {

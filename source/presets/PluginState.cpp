@@ -1,4 +1,6 @@
-#include "processor/OstraProcessor.h"
+#include "PluginState.h"
+
+#include "BankSelection.h"
 #include "FactoryPreset.h"
 #include "SafeXml.h"
 #include "StateBlock.h"
@@ -23,6 +25,13 @@ namespace
 {
 const juce::Identifier extraType ("EXTRA");
 const juce::Identifier tableType ("TABLE");
+using ostra::maxMacroNameLength;
+using ostra::numArpSteps;
+using ostra::numLfoPoints;
+using ostra::numLfos;
+using ostra::numMacros;
+using ostra::numOperators;
+
 const juce::Identifier presetAttr ("preset");
 const juce::Identifier bankAttr ("bank");
 const juce::Identifier arpStepsAttr ("arp_steps");
@@ -34,16 +43,6 @@ const juce::Identifier dataAttr ("data");
 const juce::Identifier valueAttr ("value");
 const juce::Identifier paramType ("PARAM");
 const juce::Identifier idAttr ("id");
-
-const juce::String userBankText ("@user");
-const juce::String factoryBankText ("@factory");
-
-constexpr int numOperators = 4;
-constexpr int numLfos = 4;
-constexpr int numMacros = 4;
-constexpr int maxMacroNameLength = 14;
-constexpr int userBank = -2;
-constexpr int factoryBank = -1;
 
 // The magic of JUCE's binary XML block: "VC2!" read as a little-endian int.
 constexpr juce::uint32 stateMagic = 0x21324356;
@@ -113,47 +112,6 @@ juce::String joinPoints (const std::atomic<float>* points, int count)
     return texts.joinIntoString (",");
 }
 
-// "@user" and "@factory" stand for the user and factory banks, but a pack may carry
-// such a name too. A pack name of one or more "@" followed by "user" or "factory" is
-// written with one "@" more, so it never reads back as a bank; other names as they are.
-bool looksLikeBankText (const juce::String& name)
-{
-    int at = 0;
-    while (at < name.length() && name[at] == '@')
-        ++at;
-    const auto rest = name.substring (at);
-    return at > 0 && (rest == "user" || rest == "factory");
-}
-
-juce::String packBankText (const juce::String& packName)
-{
-    return looksLikeBankText (packName) ? "@" + packName : packName;
-}
-
-juce::String packNameFromBankText (const juce::String& bank)
-{
-    return looksLikeBankText (bank) ? bank.substring (1) : bank;
-}
-
-int findPack (const PackStore& store, const juce::String& name)
-{
-    for (size_t i = 0; i < store.packs.size(); ++i)
-        if (store.packs[i].name == name)
-            return (int) i;
-    return -1;
-}
-
-juce::String bankText (const OstraProcessor& p)
-{
-    if (p.bankIndex == userBank)
-        return userBankText;
-    if (p.bankIndex < 0)
-        return factoryBankText;
-    if (p.bankIndex < p.packs.size())
-        return packBankText (p.packs[p.bankIndex].name);
-    return p.getBankName(); // "Factory": the pack is gone
-}
-
 // Everything an "EXTRA" element asks for, read and built before the patch changes.
 struct ExtraState
 {
@@ -206,15 +164,15 @@ ExtraState readExtra (const juce::ValueTree& extra)
     s.present = true;
     s.hasPreset = extra.hasProperty (presetAttr);
     s.preset = extra[presetAttr].toString().substring (0, maxNameLength);
-    s.bank = extra.hasProperty (bankAttr) ? extra[bankAttr].toString() : factoryBankText;
+    s.bank = extra.hasProperty (bankAttr) ? extra[bankAttr].toString() : factoryBankText();
     if (extra.hasProperty (programAttr))
         s.program = readLeadingInt (extra[programAttr].toString());
 
     for (int n = 0; n < numLfos; ++n)
-        s.lfoTokens[n] = leadingTokens (extra[juce::Identifier (lfoStepsAttr (n))].toString(), OstraProcessor::numLfoPoints);
+        s.lfoTokens[n] = leadingTokens (extra[juce::Identifier (lfoStepsAttr (n))].toString(), numLfoPoints);
 
     s.hasArpSteps = extra.hasProperty (arpStepsAttr);
-    s.arpTokens = leadingTokens (extra[arpStepsAttr].toString(), OstraProcessor::numArpSteps);
+    s.arpTokens = leadingTokens (extra[arpStepsAttr].toString(), numArpSteps);
 
     for (int n = 0; n < numMacros; ++n)
         s.macroNames[n] = extra[juce::Identifier (macroNameAttr (n))].toString().substring (0, maxMacroNameLength);
@@ -223,44 +181,7 @@ ExtraState readExtra (const juce::ValueTree& extra)
     return s;
 }
 
-void selectBank (OstraProcessor& p, const juce::String& bank)
-{
-    const auto preset = p.getPresetName();
-    p.bankIndex = factoryBank;
-    p.presetIndex = 0;
-
-    if (bank == userBankText)
-    {
-        p.bankIndex = userBank;
-        return;
-    }
-
-    if (bank == factoryBankText)
-    {
-        const auto& factory = getFactoryBank();
-        for (size_t i = 0; i < factory.size(); ++i)
-            if (factory[i].name == preset)
-                p.presetIndex = p.currentProgram = (int) i;
-        return;
-    }
-
-    // The installed packs are listed the first time a state names one.
-    p.packs.listIfNeeded();
-    const int pack = findPack (p.packs, packNameFromBankText (bank));
-    if (pack < 0)
-        return;
-
-    p.bankIndex = pack;
-    const auto& presets = p.packs.packs[(size_t) pack].presets;
-    for (size_t i = 0; i < presets.size(); ++i)
-        if (presets[i].name == preset)
-        {
-            p.presetIndex = (int) i;
-            break;
-        }
-}
-
-void applyExtra (OstraProcessor& p, ExtraState& s)
+void applyExtra (PatchState& p, ExtraState& s)
 {
     if (! s.present)
         return;
@@ -268,7 +189,7 @@ void applyExtra (OstraProcessor& p, ExtraState& s)
     if (s.hasPreset)
         p.setPresetName (s.preset);
 
-    selectBank (p, s.bank);
+    selectBankFromText (p, s.bank);
 
     // The host's program parameter follows getCurrentProgram: restoring the program
     // the state was saved with keeps a host that re-sends it from applying a
@@ -316,7 +237,7 @@ void removeChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
 // neither cost time now (JUCE removes children one at a time, each removal moving
 // all the others) nor travel into every later save.
 juce::ValueTree knownParameters (const juce::XmlElement& xml, const juce::Identifier& type,
-                                 juce::AudioProcessorValueTreeState& parameters)
+                                 const juce::AudioProcessorValueTreeState& parameters)
 {
     juce::ValueTree tree (type);
     std::set<juce::String> seen;
@@ -364,36 +285,36 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, size_t size)
     return xml;
 }
 
-void OstraProcessor::getStateInformation (juce::MemoryBlock& destData)
+std::unique_ptr<juce::XmlElement> createStateXml (PatchState& patch)
 {
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (patch.stateLock);
     try
     {
-        auto state = parameters.copyState();
+        auto state = patch.parameters.copyState();
         removeChildrenOfType (state, extraType);
 
         juce::ValueTree extra (extraType);
-        extra.setProperty (presetAttr, getPresetName(), nullptr);
-        extra.setProperty (bankAttr, bankText (*this), nullptr);
+        extra.setProperty (presetAttr, patch.getPresetName(), nullptr);
+        extra.setProperty (bankAttr, bankText (patch), nullptr);
         for (int n = 0; n < numLfos; ++n)
-            extra.setProperty (lfoStepsAttr (n), joinPoints (lfoSteps[n], numLfoPoints), nullptr);
+            extra.setProperty (lfoStepsAttr (n), joinPoints (patch.lfoSteps[n], numLfoPoints), nullptr);
 
         juce::StringArray steps;
-        for (const auto& step : arpSteps)
+        for (const auto& step : patch.arpSteps)
             steps.add (juce::String (step.load()));
         extra.setProperty (arpStepsAttr, steps.joinIntoString (","), nullptr);
 
         for (int n = 0; n < numMacros; ++n)
-            extra.setProperty (macroNameAttr (n), getMacroName (n), nullptr);
-        extra.setProperty (programAttr, currentProgram, nullptr);
+            extra.setProperty (macroNameAttr (n), patch.getMacroName (n), nullptr);
+        extra.setProperty (programAttr, patch.currentProgram, nullptr);
 
-        // Only the pointer copies happen under the lock; encoding a full table takes
+        // Only the pointer copies happen under the lock: encoding a full table takes
         // milliseconds, which the audio thread must not spend spinning.
         std::shared_ptr<ostra::Wavetable> tables[numOperators];
         {
-            const juce::SpinLock::ScopedLockType lock (tableLock);
+            const juce::SpinLock::ScopedLockType tableLock (patch.tableLock);
             for (int op = 0; op < numOperators; ++op)
-                tables[op] = customTables[op];
+                tables[op] = patch.customTables[op];
         }
 
         for (int op = 0; op < numOperators; ++op)
@@ -410,47 +331,33 @@ void OstraProcessor::getStateInformation (juce::MemoryBlock& destData)
         }
 
         state.appendChild (extra, nullptr);
-        destData.reset();
-        if (auto xml = state.createXml())
-            copyXmlToBinary (*xml, destData);
+        return state.createXml();
     }
     catch (const std::exception&)
     {
-        // The host gets no state rather than an exception it cannot handle.
-        destData.reset();
+        // The caller gets no state rather than an exception it cannot handle.
+        return nullptr;
     }
 }
 
-void OstraProcessor::setStateInformation (const void* data, int sizeInBytes)
+bool isStateDocument (const PatchState& patch, const juce::XmlElement& xml)
 {
-    try
-    {
-        if (sizeInBytes <= 0)
-            return;
-        if (auto xml = readStateBlock (data, (size_t) sizeInBytes))
-            restoreState (*xml);
-    }
-    catch (const std::exception&)
-    {
-        // Memory ran out while reading (or a container refused a size): the state is
-        // refused, and nothing escapes into the host.
-    }
+    // hasTagName would assert on a case-only mismatch; the tag is accepted in any case.
+    return xml.getTagName().equalsIgnoreCase (patch.parameters.state.getType().toString());
 }
 
-void OstraProcessor::restoreState (const juce::XmlElement& xml)
+void restoreStateXml (PatchState& patch, const juce::XmlElement& xml)
 {
     // Hosts may restore from several threads at once; one restore at a time (the
     // tree itself is replaced under this lock too).
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (patch.stateLock);
 
-    // hasTagName would assert on a case-only mismatch; the tag is accepted in any case.
-    const auto type = parameters.state.getType();
-    if (! xml.getTagName().equalsIgnoreCase (type.toString()))
+    if (! isStateDocument (patch, xml))
         return;
 
     // The tree keeps the parameter tree's own type, so a lower-case root is saved
     // back as "OSTRA".
-    auto tree = knownParameters (xml, type, parameters);
+    auto tree = knownParameters (xml, patch.parameters.state.getType(), patch.parameters);
 
     juce::ValueTree extraTree;
     for (auto* child : xml.getChildIterator())
@@ -461,36 +368,7 @@ void OstraProcessor::restoreState (const juce::XmlElement& xml)
         }
     auto extra = readExtra (extraTree);
 
-    const ReplacingPatch replacing (patchReplacements);
-    resetToDefaults();
-    applyExtra (*this, extra);
-    parameters.replaceState (tree);
-}
-
-void OstraProcessor::readExtraState (const juce::ValueTree& extra)
-{
-    auto s = readExtra (extra);
-    applyExtra (*this, s);
-}
-
-void OstraProcessor::resetToDefaults()
-{
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
-
-    // A falling staircase of eight levels, four points each, from 1 down to -1.
-    for (auto& shape : lfoSteps)
-        for (int j = 0; j < numLfoPoints; ++j)
-            shape[j].exchange (1.0f - (float) (j / 4) * 2.0f / 7.0f);
-
-    for (auto& step : arpSteps)
-        step.exchange (1);
-
-    for (int n = 0; n < numMacros; ++n)
-        setMacroName (n, {});
-
-    // Presets and state loads run often; release replaced tables here too rather
-    // than only on the next import.
-    purgeRetiredTables();
+    patch.resetToDefaults();
+    applyExtra (patch, extra);
+    patch.parameters.replaceState (tree);
 }

@@ -1,10 +1,6 @@
 #include "UserPresets.h"
 
-#include "AtomicFile.h"
 #include "PresetFolders.h"
-#include "SafeFileName.h"
-#include "SafeXml.h"
-#include "processor/OstraProcessor.h"
 
 #include <algorithm>
 
@@ -36,41 +32,4 @@ juce::Array<juce::File> listUserPresets()
 
     presetfolders::sortByPathIgnoringCase (list);
     return list;
-}
-
-bool OstraProcessor::savePresetFile (const juce::String& name)
-{
-    const auto folder = userPresetFolder();
-    if (folder == juce::File() || folder.createDirectory().failed())
-        return false;
-
-    const auto file = safename::childFile (folder, name, ".quarnpreset");
-    if (file == juce::File())
-        return false;
-
-    setPresetName (name);
-
-    juce::MemoryBlock block;
-    getStateInformation (block);
-    const auto xml = getXmlFromBinary (block.getData(), (int) block.getSize());
-    return xml != nullptr && atomicfile::replaceWithXml (file, *xml);
-}
-
-bool OstraProcessor::loadPresetFile (const juce::File& file)
-{
-    safexml::Fault fault;
-    const auto xml = safexml::parseFile (file, safexml::documentLimits, fault);
-
-    // A document of another kind would leave the sound as it was while the name and
-    // the bank claimed a new preset, so it is refused as a whole.
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        return false;
-
-    const HostPatchNotice::Load load (hostNotice);
-    restoreState (*xml);
-
-    setPresetName (file.getFileNameWithoutExtension());
-    bankIndex = -2;
-    presetIndex = juce::jmax (0, listUserPresets().indexOf (file));
-    return true;
 }

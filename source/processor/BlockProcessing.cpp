@@ -150,7 +150,7 @@ void OstraProcessor::pullArpSettings()
     records.arp = &arpSettings;
     raw.fill (records);
     for (int i = 0; i < numArpSteps; ++i)
-        arpSettings.steps[i] = arpSteps[i].load (std::memory_order_relaxed);
+        arpSettings.steps[i] = patch.arpSteps[i].load (std::memory_order_relaxed);
 }
 
 void OstraProcessor::pullRenderSettings()

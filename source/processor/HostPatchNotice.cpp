@@ -16,7 +16,8 @@ HostPatchNotice::Load::Load (HostPatchNotice& n) : notice (n) { ++loadDepth; }
 HostPatchNotice::Load::~Load()
 {
     --loadDepth;
-    notice.triggerAsyncUpdate();
+    if (changed)
+        notice.triggerAsyncUpdate();
 }
 
 void HostPatchNotice::discardPending() { cancelPendingUpdate(); }

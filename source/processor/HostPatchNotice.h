@@ -24,8 +24,12 @@ public:
         explicit Load (HostPatchNotice& notice);
         ~Load();
 
+        // A load that was refused changed nothing, so there is nothing to tell.
+        void refused() noexcept { changed = false; }
+
     private:
         HostPatchNotice& notice;
+        bool changed = true;
         JUCE_DECLARE_NON_COPYABLE (Load)
     };
 

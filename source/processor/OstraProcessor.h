@@ -1,21 +1,21 @@
 #pragma once
 
+#include "FmAlgorithms.h"
 #include "HostPatchNotice.h"
 #include "ParameterCache.h"
 #include "ParameterLayout.h"
-#include "PatchEditing.h"
 #include "engine/EngineSettings.h"
 #include "engine/RenderPath.h"
-#include "presets/PackStore.h"
+#include "presets/PatchState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
-#include <memory>
 #include <vector>
 
 // The instrument as the host sees it: the parameters, the patch beyond them, programs
 // and state. Each block it reads the host's transport and the parameters into plain
-// records and hands them, with the block's MIDI, to the render path.
+// records and hands them, with the block's MIDI, to the render path. The patch's
+// state, presets and packs are the presets layer's work, on `patch`.
 class OstraProcessor : public juce::AudioProcessor
 {
 public:
@@ -43,13 +43,11 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // Factory bank
+    // Programs: the factory bank.
     void applyFactoryPreset (int index);
 
-    // Patch editing (message thread)
+    // Patch editing (message thread).
     std::shared_ptr<ostra::Wavetable> getOperatorTable (int op);
-    juce::String getPresetName() const;
-    void setPresetName (const juce::String& name);
     void applyFmAlgorithm (int index);
     void setModSlot (int slot, int source, int destination, float amount);
     int getModSource (int slot) const;
@@ -58,19 +56,17 @@ public:
     // Returns an error text, empty on success; a file only partly used (longer than
     // an import takes) leaves a word about it in *notice.
     juce::String loadWavetableFile (int op, const juce::File& file, juce::String* notice = nullptr);
-    void setCustomTable (int op, std::shared_ptr<ostra::Wavetable> table);
-    void setMacroName (int index, const juce::String& name);
-    juce::String getMacroName (int index) const;
     // Sets a parameter from a plain value in its own units, as the host would see an
     // edit; an unknown id or a non-finite value is ignored.
     void setParameterPlain (const juce::String& id, float plainValue);
+    void setCustomTable (int op, std::shared_ptr<ostra::Wavetable> table) { patch.setCustomTable (op, std::move (table)); }
+    juce::String getPresetName() const { return patch.getPresetName(); }
+    void setPresetName (const juce::String& name) { patch.setPresetName (name); }
+    juce::String getMacroName (int index) const { return patch.getMacroName (index); }
+    void setMacroName (int index, const juce::String& name) { patch.setMacroName (index, name); }
 
-    // Plug-in state (message thread)
+    // State, user presets and packs (message thread).
     void restoreState (const juce::XmlElement& xml);
-    void readExtraState (const juce::ValueTree& extra);
-    void resetToDefaults();
-
-    // User presets and packs (message thread)
     bool savePresetFile (const juce::String& name);
     bool loadPresetFile (const juce::File& file);
     bool loadPackPreset (int pack, int preset);
@@ -88,29 +84,22 @@ public:
 
     // Members, in construction order.
     juce::AudioProcessorValueTreeState parameters;
+    PatchState patch { parameters };
     juce::MidiKeyboardState keyboardState;
     ostra::RenderPath renderPath;
-    // What the editor reads of the render path, under the names it has always had.
+    std::vector<juce::RangedAudioParameter*> destinationParams; // by modulation index
+
+    // What the editor reads, under the names it has always had: the render path's
+    // and the patch's members.
     SynthEngine& engine { renderPath.engine };
     Arpeggiator& arpeggiator { renderPath.arpeggiator };
     std::atomic<float>& peakLevel { renderPath.peakLevel };
-    std::vector<juce::RangedAudioParameter*> destinationParams;
-    std::atomic<float> lfoSteps[ostra::numLfos][numLfoPoints] {};
-    std::atomic<int32_t> arpSteps[numArpSteps] {};
-    juce::StringArray macroNames;
-    juce::SpinLock tableLock;
-    std::shared_ptr<ostra::Wavetable> customTables[ostra::numOperators];
-    std::vector<std::shared_ptr<ostra::Wavetable>> retiredTables;
-    // Serialises state loads and saves and guards retiredTables: a host may restore
-    // states from several threads at once, outside VST 3's threading rules. Never
-    // taken on the audio thread.
-    juce::CriticalSection stateLock;
-    mutable juce::SpinLock nameLock;
-    juce::String presetName { "Init" };
-    int32_t currentProgram = 0;
-    PackStore packs;
-    int32_t bankIndex = -1; // -2 user presets, -1 factory bank, 0.. an installed pack
-    int32_t presetIndex = 0;
+    std::atomic<float> (&lfoSteps)[ostra::numLfos][numLfoPoints] { patch.lfoSteps };
+    std::atomic<int32_t> (&arpSteps)[numArpSteps] { patch.arpSteps };
+    PackStore& packs { patch.packs };
+    int32_t& bankIndex { patch.bankIndex };
+    int32_t& presetIndex { patch.presetIndex };
+
     // This block's records (audio thread).
     VoiceSettings voiceSettings;
     FxSettings fxSettings;
@@ -127,12 +116,12 @@ private:
         std::atomic<uint32_t>& count;
     };
 
+    // Runs a preset or pack preset load as one replacement of the whole patch.
+    bool loadWholePatch (const std::function<bool()>& load);
     void renderPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offsetInHostBlock, int hostBlockLength);
     void readPlayHead (int offsetInHostBlock);
     void pullArpSettings();
     void pullRenderSettings();
-    // Drops every retired table nobody else holds any more (message thread).
-    void purgeRetiredTables();
 
     // Raw-value atomics, bound once by the constructor.
     ParameterCache raw;
@@ -155,3 +144,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraProcessor)
 };
+
+// Made by the editor's layer (ui/), which the processor does not include.
+juce::AudioProcessorEditor* createOstraEditor (OstraProcessor& processor);

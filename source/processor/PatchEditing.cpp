@@ -1,13 +1,10 @@
 #include "OstraProcessor.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
 {
 using ostra::customTableChoice;
-using ostra::maxMacroNameLength;
-using ostra::numMacros;
 using ostra::numModSlots;
 using ostra::numOperators;
 
@@ -20,37 +17,6 @@ constexpr float sharedOutputLevel = 0.7f;
 
 bool isOperator (int op) { return op >= 0 && op < numOperators; }
 } // namespace
-
-const std::vector<FmAlgorithm>& fmAlgorithmTable()
-{
-    enum { A, B, C, D };
-    static const std::vector<FmAlgorithm> table {
-        { { { D, C }, { C, B }, { B, A } }, { A } },
-        { { { B, A }, { D, C } }, { A, C } },
-        { { { B, A }, { C, A }, { D, A } }, { A } },
-        { { { D, C }, { C, A }, { C, B } }, { A, B } },
-        { { { D, A }, { D, B }, { D, C } }, { A, B, C } },
-        { { { B, A } }, { A, C, D } },
-        { {}, { A, B, C, D } },
-        { { { D, D }, { D, C }, { C, B }, { B, A } }, { A } },
-        { { { A, B }, { B, C }, { C, D }, { D, A } }, { A } },
-    };
-    return table;
-}
-
-const juce::StringArray& fmAlgorithmNames()
-{
-    static const juce::StringArray names { "1  Stack  D>C>B>A",
-                                           "2  Two pairs  B>A  D>C",
-                                           "3  Three into one  BCD>A",
-                                           "4  Y  D>C>A  C>B",
-                                           "5  One into three  D>ABC",
-                                           "6  Pair + two  B>A  C  D",
-                                           "7  Additive",
-                                           "8  Feedback stack",
-                                           "9  Ring  A>B>C>D>A" };
-    return names;
-}
 
 void OstraProcessor::setParameterPlain (const juce::String& id, float plainValue)
 {
@@ -134,52 +100,8 @@ juce::String OstraProcessor::loadWavetableFile (int op, const juce::File& file, 
     if (table == nullptr)
         return error.isNotEmpty() ? error : juce::String ("That file could not be read.");
 
-    setCustomTable (op, std::move (table));
+    patch.setCustomTable (op, std::move (table));
     setParameterPlain (operatorParamId (op, "table"), (float) customTableChoice);
     setParameterPlain (operatorParamId (op, "on"), 1.0f);
     return {};
-}
-
-void OstraProcessor::setCustomTable (int op, std::shared_ptr<ostra::Wavetable> table)
-{
-    if (! isOperator (op))
-        return;
-
-    // Only the pointer swap happens under the lock: after it, `table` holds the old
-    // entry, so nothing is destroyed or allocated while the audio thread may wait.
-    {
-        const juce::SpinLock::ScopedLockType lock (tableLock);
-        customTables[op].swap (table);
-    }
-
-    const juce::ScopedLock lock (stateLock);
-    if (table != nullptr)
-        retiredTables.push_back (std::move (table));
-    purgeRetiredTables();
-}
-
-void OstraProcessor::purgeRetiredTables()
-{
-    const juce::ScopedLock lock (stateLock);
-    // A table whose only holder is this list is referenced by no slot and no voice
-    // settings record any more, so releasing it here keeps the free off the audio thread.
-    retiredTables.erase (std::remove_if (retiredTables.begin(), retiredTables.end(),
-                                         [] (const auto& t) { return t.use_count() == 1; }),
-                         retiredTables.end());
-}
-
-void OstraProcessor::setMacroName (int index, const juce::String& name)
-{
-    if (index < 0 || index >= numMacros)
-        return;
-
-    const auto cut = name.substring (0, maxMacroNameLength);
-    const juce::SpinLock::ScopedLockType lock (nameLock);
-    macroNames.set (index, cut);
-}
-
-juce::String OstraProcessor::getMacroName (int index) const
-{
-    const juce::SpinLock::ScopedLockType lock (nameLock);
-    return macroNames[index];
 }

@@ -32,7 +32,7 @@ void OstraProcessor::pullVoiceSettings (VoiceSettings& s)
 
     for (int l = 0; l < ostra::numLfos; ++l)
         for (int j = 0; j < ostra::numLfoPoints; ++j)
-            s.lfos[l].points[j] = lfoSteps[l][j].load (std::memory_order_relaxed);
+            s.lfos[l].points[j] = patch.lfoSteps[l][j].load (std::memory_order_relaxed);
 
     // Only complete routes are kept, in slot order and without gaps. Indices past
     // the source list or the destination table are refused as well, since the
@@ -67,9 +67,9 @@ std::shared_ptr<ostra::Wavetable> OstraProcessor::getOperatorTable (int op)
     {
         {
             // Held only for the reference copy: no allocation, no table destruction.
-            const juce::SpinLock::ScopedLockType lock (tableLock);
-            if (customTables[op] != nullptr)
-                return customTables[op];
+            const juce::SpinLock::ScopedLockType lock (patch.tableLock);
+            if (patch.customTables[op] != nullptr)
+                return patch.customTables[op];
         }
         return bank.empty() ? nullptr : bank.front();
     }

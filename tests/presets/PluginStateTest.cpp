@@ -166,7 +166,7 @@ TEST (PluginState, ResetWritesTheStaircaseNoteStepsAndEmptyNames)
 {
     OstraProcessor p;
     edit (p);
-    p.resetToDefaults();
+    p.patch.resetToDefaults();
     const auto xml = savedXml (p);
     const auto* extra = xml->getChildByName ("EXTRA");
 
@@ -178,7 +178,7 @@ TEST (PluginState, ResetWritesTheStaircaseNoteStepsAndEmptyNames)
     EXPECT_NEAR (plain (p, "flt_cutoff"), 8000.0f, 0.05f);
     // The reset leaves the name, the bank and the tables alone.
     EXPECT_EQ (extra->getStringAttribute ("preset"), "Glass & <Steel>");
-    EXPECT_NE (p.customTables[1], nullptr);
+    EXPECT_NE (p.patch.customTables[1], nullptr);
 }
 
 TEST (PluginState, BankTextFollowsTheSelection)
@@ -236,11 +236,11 @@ TEST (PluginState, BankSelectionIsRestoredFromTheBankText)
         p.packs.listed = true;
         p.bankIndex = 0;
         p.presetIndex = 9;
-        const int programBefore = p.currentProgram;
+        const int programBefore = p.patch.currentProgram;
         loadText (p, stateText ({}, c.extra));
         EXPECT_EQ (p.bankIndex, c.bankIndex);
         EXPECT_EQ (p.presetIndex, c.presetIndex);
-        EXPECT_EQ (p.currentProgram, c.currentProgram < 0 ? programBefore : c.currentProgram);
+        EXPECT_EQ (p.patch.currentProgram, c.currentProgram < 0 ? programBefore : c.currentProgram);
     }
 }
 
@@ -257,8 +257,8 @@ TEST (PluginState, ReadingKeepsOnlyWhatTheInstrumentKnows)
     EXPECT_NEAR (plain (p, "drift"), 0.25f, 1.0e-6f);
     EXPECT_NEAR (plain (p, "glide"), 0.5f, 1.0e-6f) << "a value that is no number does not count";
     EXPECT_EQ (p.getPresetName().length(), maxNameLength);
-    ASSERT_NE (p.customTables[1], nullptr);
-    EXPECT_EQ (p.customTables[1]->name.length(), maxNameLength);
+    ASSERT_NE (p.patch.customTables[1], nullptr);
+    EXPECT_EQ (p.patch.customTables[1]->name.length(), maxNameLength);
 
     const auto xml = savedXml (p);
     EXPECT_EQ (xml->getNumAttributes(), 0);
@@ -286,7 +286,7 @@ TEST (PluginState, ATableSavesBackTheSamplesItWasBuiltFrom)
     ASSERT_TRUE (juce::File (QUARN_FIXTURES).getChildFile ("tables/drifting-table.state").loadFileAsData (block));
     OstraProcessor p;
     load (p, block);
-    ASSERT_NE (p.customTables[1], nullptr);
+    ASSERT_NE (p.patch.customTables[1], nullptr);
     const auto first = save (p);
     for (int round = 0; round < 3; ++round)
     {
@@ -329,7 +329,7 @@ TEST (PluginState, MacroNamesAreCutAndMissingOnesEmpty)
     EXPECT_EQ (p.getMacroName (0), "Twenty charact");
     EXPECT_EQ (p.getMacroName (1), "");
     EXPECT_EQ (p.getMacroName (2), "Air");
-    EXPECT_EQ (p.macroNames.size(), 4);
+    EXPECT_EQ (p.patch.macroNames.size(), 4);
 }
 
 TEST (PluginState, TablesFollowTheirRules)
@@ -345,13 +345,13 @@ TEST (PluginState, TablesFollowTheirRules)
                           + tableElement ("3", "Kept", 1, full);
     loadText (p, stateText ({}, "preset=\"t\"", children));
 
-    EXPECT_EQ (p.customTables[0], nullptr);
-    EXPECT_EQ (p.customTables[1], nullptr);
-    ASSERT_NE (p.customTables[2], nullptr);
-    EXPECT_EQ (p.customTables[2]->name, "Later");
-    EXPECT_EQ (p.customTables[2]->frameCount, 2); // from the data, not from "frames"
-    ASSERT_NE (p.customTables[3], nullptr);
-    EXPECT_EQ (p.customTables[3]->name, "Kept");
+    EXPECT_EQ (p.patch.customTables[0], nullptr);
+    EXPECT_EQ (p.patch.customTables[1], nullptr);
+    ASSERT_NE (p.patch.customTables[2], nullptr);
+    EXPECT_EQ (p.patch.customTables[2]->name, "Later");
+    EXPECT_EQ (p.patch.customTables[2]->frameCount, 2); // from the data, not from "frames"
+    ASSERT_NE (p.patch.customTables[3], nullptr);
+    EXPECT_EQ (p.patch.customTables[3]->name, "Kept");
 
     // The saved tables read back to the same bytes.
     const auto first = save (p);
@@ -368,13 +368,13 @@ TEST (PluginState, ExtraWithoutTablesClearsThemAndNoExtraKeepsThem)
     p.bankIndex = -2;
 
     loadText (p, "<OSTRA><PARAM id=\"flt_cutoff\" value=\"500\"/></OSTRA>");
-    EXPECT_NE (p.customTables[0], nullptr);
+    EXPECT_NE (p.patch.customTables[0], nullptr);
     EXPECT_EQ (p.getPresetName(), "Kept name");
     EXPECT_EQ (p.bankIndex, -2);
     EXPECT_NEAR (plain (p, "flt_cutoff"), 500.0f, 0.05f);
 
     loadText (p, stateText ({}, "preset=\"New\""));
-    for (const auto& t : p.customTables)
+    for (const auto& t : p.patch.customTables)
         EXPECT_EQ (t, nullptr);
     EXPECT_NEAR (plain (p, "flt_cutoff"), 8000.0f, 0.05f); // a parameter the state lacks takes its default
 }
@@ -499,9 +499,9 @@ TEST (PluginState, EditedPatchRoundTripsIntoAFreshInstanceByteForByte)
         }
     }
     EXPECT_EQ (b.getModSource (5), ModSource::macro2);
-    ASSERT_NE (b.customTables[1], nullptr);
-    EXPECT_EQ (b.customTables[1]->name, "Flat");
-    EXPECT_EQ (b.customTables[1]->getFrames(), a.customTables[1]->getFrames());
+    ASSERT_NE (b.patch.customTables[1], nullptr);
+    EXPECT_EQ (b.patch.customTables[1]->name, "Flat");
+    EXPECT_EQ (b.patch.customTables[1]->getFrames(), a.patch.customTables[1]->getFrames());
 }
 
 TEST (PluginState, RestoredProgramKeepsAHostThatResendsItFromOverwritingThePatch)
@@ -527,13 +527,13 @@ TEST (PluginState, LoadingAStateReleasesRetiredTables)
 {
     OstraProcessor p;
     p.setCustomTable (0, handMadeTable ("old"));
-    std::weak_ptr<ostra::Wavetable> old = p.customTables[0];
-    auto heldByVoice = p.customTables[0];
+    std::weak_ptr<ostra::Wavetable> old = p.patch.customTables[0];
+    auto heldByVoice = p.patch.customTables[0];
     p.setCustomTable (0, handMadeTable ("new"));
     heldByVoice.reset();
     ASSERT_FALSE (old.expired());
 
     loadText (p, "<OSTRA/>");
     EXPECT_TRUE (old.expired());
-    EXPECT_TRUE (p.retiredTables.empty());
+    EXPECT_TRUE (p.patch.retiredTables.empty());
 }

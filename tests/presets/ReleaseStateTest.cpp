@@ -26,7 +26,7 @@ juce::MemoryBlock saved (OstraProcessor& p)
 int framesOn (OstraProcessor& p, int op)
 {
     const auto table = p.getOperatorTable (op);
-    return table != nullptr && table == p.customTables[op] ? table->frameCount : 0;
+    return table != nullptr && table == p.patch.customTables[op] ? table->frameCount : 0;
 }
 } // namespace
 
@@ -56,11 +56,11 @@ TEST (ReleaseStates, TheCustomTableOfEachOperatorComesBack)
     const int frames[] = { 1, 2, 7, 64 };
     for (int op = 0; op < 4; ++op)
     {
-        ASSERT_NE (p.customTables[op], nullptr) << op;
-        EXPECT_EQ (p.customTables[op]->frameCount, frames[op]) << op;
+        ASSERT_NE (p.patch.customTables[op], nullptr) << op;
+        EXPECT_EQ (p.patch.customTables[op]->frameCount, frames[op]) << op;
         EXPECT_EQ (framesOn (p, op), frames[op]) << "operator " << op << " plays its custom table";
     }
-    EXPECT_EQ (p.customTables[2]->name, juce::String (juce::CharPointer_UTF8 ("Se\xc3\xb1or 7")));
+    EXPECT_EQ (p.patch.customTables[2]->name, juce::String (juce::CharPointer_UTF8 ("Se\xc3\xb1or 7")));
 }
 
 class ReleaseFiles : public PresetFolderTest

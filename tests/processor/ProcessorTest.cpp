@@ -57,8 +57,8 @@ TEST (Processor, StartsWithInitAndResetLanes)
     EXPECT_EQ (p.getPresetName(), "Init");
     EXPECT_EQ (p.bankIndex, -1);
     EXPECT_EQ (p.presetIndex, 0);
-    EXPECT_EQ (p.macroNames, juce::StringArray ({ "", "", "", "" }));
-    for (const auto& t : p.customTables)
+    EXPECT_EQ (p.patch.macroNames, juce::StringArray ({ "", "", "", "" }));
+    for (const auto& t : p.patch.customTables)
         EXPECT_EQ (t, nullptr);
     for (const auto& step : p.arpSteps)
         EXPECT_EQ (step.load(), 1);

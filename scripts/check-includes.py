@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Checks that source/'s layers only point down and that no files include each other.
+
+    scripts/check-includes.py [source-dir]
+
+Reads every quoted #include under source/ and reports:
+  - a folder including one above it (engine < presets < processor < ui; the editor's
+    layer is the top, and engine includes nothing of the others);
+  - a cycle between files;
+and, as notes that do not fail the check, cycles between units (a header and its
+.cpp counted as one): two classes that lean on each other through their sources.
+Exits 1 when a layer or file fault is found.
+"""
+import os
+import re
+import sys
+
+root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "source")
+root = os.path.normpath(root)
+rank = {"engine": 0, "presets": 1, "processor": 2, "ui": 3}
+include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+files = {}
+for folder, _, names in os.walk(root):
+    for name in names:
+        if name.endswith((".h", ".cpp")):
+            path = os.path.relpath(os.path.join(folder, name), root)
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                files[path] = include.findall(f.read())
+
+
+def resolve(path, target):
+    local = os.path.normpath(os.path.join(os.path.dirname(path), target))
+    if local in files:
+        return local
+    return os.path.normpath(target) if os.path.normpath(target) in files else None
+
+
+graph = {p: sorted({r for t in targets if (r := resolve(p, t))}) for p, targets in files.items()}
+faults = []
+
+for path, targets in sorted(graph.items()):
+    for target in targets:
+        a, b = path.split(os.sep)[0], target.split(os.sep)[0]
+        if a in rank and b in rank and rank[b] > rank[a]:
+            faults.append(f"layer: {path} includes {target}")
+
+
+def cycles(edges):
+    """Strongly connected components of more than one node, or with a self-edge."""
+    index, low, stack, on, found, counter = {}, {}, [], set(), [], [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in edges.get(v, ()):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            component = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                component.append(w)
+                if w == v:
+                    break
+            if len(component) > 1 or v in edges.get(v, ()):
+                found.append(sorted(component))
+
+    sys.setrecursionlimit(10000)
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    return found
+
+
+for component in cycles(graph):
+    faults.append("file cycle: " + " <-> ".join(component))
+
+units = {}
+for path, targets in graph.items():
+    unit = os.path.splitext(path)[0]
+    units.setdefault(unit, set()).update(os.path.splitext(t)[0] for t in targets if os.path.splitext(t)[0] != unit)
+notes = ["note, unit cycle: " + " <-> ".join(c) for c in cycles({u: sorted(t) for u, t in units.items()})]
+
+for line in faults + notes:
+    print(line)
+print(f"{len(files)} files, {sum(map(len, graph.values()))} includes: "
+      + ("no faults" if not faults else f"{len(faults)} fault(s)"))
+sys.exit(1 if faults else 0)

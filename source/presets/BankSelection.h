@@ -1,0 +1,16 @@
+#pragma once
+
+#include "PatchState.h"
+
+// Which bank the patch's preset came from, as the top bar shows it and as a state
+// stores it: "@user", "@factory" or a pack's name.
+
+// "User", "Factory" or the selected pack's name ("Factory" once the pack is gone).
+juce::String bankName (const PatchState& patch);
+
+const juce::String& factoryBankText();
+// The bank a state stores for the patch.
+juce::String bankText (const PatchState& patch);
+// Selects the bank a state names, and in it the preset of the patch's name: the
+// factory bank (and its program) when the text names no bank or pack installed here.
+void selectBankFromText (PatchState& patch, const juce::String& bank);

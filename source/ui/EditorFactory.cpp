@@ -1,0 +1,6 @@
+#include "OstraEditor.h"
+
+juce::AudioProcessorEditor* createOstraEditor (OstraProcessor& processor)
+{
+    return new OstraEditor (processor);
+}
