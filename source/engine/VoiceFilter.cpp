@@ -92,52 +92,51 @@ void VoiceFilter::processSvf (int channel, float* x, int m, float mixStart, floa
     svfState[channel][3] = t2;
 }
 
-// Both channels in one loop: each channel's ladder is a serial chain through its
-// saturation, so running the two side by side lets their latencies overlap.
+// Both channels run side by side in one SSE register (lanes 0 and 1; 2 and 3 idle):
+// the same formula lane by lane as one channel would run it alone.
 void VoiceFilter::processLadder (float* left, float* right, int m, float mixStart, float mixStep) noexcept
 {
+    using ostra::Float4;
     const float q = ladderG, k = ladderK, l4 = ladderL4;
     const float q2 = q * q, q3 = q2 * q;
     const float invOnePlusG = 1.0f / (1.0f + filterG);
     const float invFeedback = 1.0f / (1.0f + k * l4);
     const float outGain = 1.0f + 0.3f * k;
-    float* x[numChannels] = { left, right };
-    float z[numChannels][4];
-    for (int c = 0; c < numChannels; ++c)
-        for (int j = 0; j < 4; ++j)
-            z[c][j] = ladderState[c][j];
+    const bool driven = driveGain > 1.001f;
+    Float4 z1 = { ladderState[0][0], ladderState[1][0], 0.0f, 0.0f };
+    Float4 z2 = { ladderState[0][1], ladderState[1][1], 0.0f, 0.0f };
+    Float4 z3 = { ladderState[0][2], ladderState[1][2], 0.0f, 0.0f };
+    Float4 z4 = { ladderState[0][3], ladderState[1][3], 0.0f, 0.0f };
     for (int i = 0; i < m; ++i)
     {
         const float mix = mixStart + mixStep * (float) (i + 1);
-        for (int c = 0; c < numChannels; ++c)
-        {
-            float& z1 = z[c][0];
-            float& z2 = z[c][1];
-            float& z3 = z[c][2];
-            float& z4 = z[c][3];
-            const float in = x[c][i];
-            const float v = driveIn (in);
-            const float s = (q3 * z1 + q2 * z2 + q * z3 + z4) * invOnePlusG;
-            const float u = 1.25f * ostra::fastTanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
-            float t = q * (u - z1);
-            const float y1 = t + z1;
-            z1 = y1 + t;
-            t = q * (y1 - z2);
-            const float y2 = t + z2;
-            z2 = y2 + t;
-            t = q * (y2 - z3);
-            const float y3 = t + z3;
-            z3 = y3 + t;
-            t = q * (y3 - z4);
-            const float y4 = t + z4;
-            z4 = y4 + t;
-            const float out = outGain * y4;
-            x[c][i] = in + (out - in) * mix;
-        }
+        const Float4 in = { left[i], right[i], 0.0f, 0.0f };
+        const Float4 v = driven ? ostra::fastTanh (in * driveGain) * driveCompensation * 1.8f : in;
+        const Float4 s = (q3 * z1 + q2 * z2 + q * z3 + z4) * invOnePlusG;
+        const Float4 u = 1.25f * ostra::fastTanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
+        Float4 t = q * (u - z1);
+        const Float4 y1 = t + z1;
+        z1 = y1 + t;
+        t = q * (y1 - z2);
+        const Float4 y2 = t + z2;
+        z2 = y2 + t;
+        t = q * (y2 - z3);
+        const Float4 y3 = t + z3;
+        z3 = y3 + t;
+        t = q * (y3 - z4);
+        const Float4 y4 = t + z4;
+        z4 = y4 + t;
+        const Float4 out = in + (outGain * y4 - in) * mix;
+        left[i] = out[0];
+        right[i] = out[1];
     }
     for (int c = 0; c < numChannels; ++c)
-        for (int j = 0; j < 4; ++j)
-            ladderState[c][j] = z[c][j];
+    {
+        ladderState[c][0] = z1[c];
+        ladderState[c][1] = z2[c];
+        ladderState[c][2] = z3[c];
+        ladderState[c][3] = z4[c];
+    }
 }
 
 void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept
