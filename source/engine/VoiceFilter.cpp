@@ -47,26 +47,55 @@ void VoiceFilter::setDrive (float drive, bool enabled) noexcept
     driveCompensation = 1.0f / (2.5f * d + 1.0f);
 }
 
-inline float VoiceFilter::driveIn (float x) const noexcept
+template <typename F>
+inline F VoiceFilter::driveIn (F x) const noexcept
 {
     return driveGain > 1.001f ? ostra::fastTanh (x * driveGain) * driveCompensation * 1.8f : x;
 }
 
-template <int T>
-void VoiceFilter::processSvf (int channel, float* x, int m, float mixStart, float mixStep) noexcept
+namespace
 {
-    float s1 = svfState[channel][0], s2 = svfState[channel][1];
-    float t1 = svfState[channel][2], t2 = svfState[channel][3];
+using ostra::Float4;
+using ChannelState = float[VoiceFilter::numChannels][4];
+
+// Entry j of both channels' state as lanes 0 and 1 of a register, and the four
+// entries back.
+Float4 channelsOf (const ChannelState& state, int j) noexcept
+{
+    const Float4 v = { state[0][j], state[1][j], 0.0f, 0.0f };
+    return v;
+}
+
+void storeChannels (ChannelState& state, Float4 v0, Float4 v1, Float4 v2, Float4 v3) noexcept
+{
+    const Float4 v[4] = { v0, v1, v2, v3 };
+    for (int j = 0; j < 4; ++j)
+    {
+        state[0][j] = v[j][0];
+        state[1][j] = v[j][1];
+    }
+}
+} // namespace
+
+// Both channels run side by side in one SSE register (lanes 0 and 1; 2 and 3 idle):
+// the same formula lane by lane as one channel would run it alone.
+template <int T>
+void VoiceFilter::processSvf (float* left, float* right, int m, float mixStart, float mixStep) noexcept
+{
+    Float4 s1 = channelsOf (svfState, 0);
+    Float4 s2 = channelsOf (svfState, 1);
+    Float4 t1 = channelsOf (svfState, 2);
+    Float4 t2 = channelsOf (svfState, 3);
     const float k = filterK;
     for (int i = 0; i < m; ++i)
     {
-        const float in = x[i];
-        const float v = driveIn (in);
-        const float b = a1 * s1 + a2 * (v - s2);
-        const float l = s2 + a2 * s1 + a3 * (v - s2);
+        const Float4 in = { left[i], right[i], 0.0f, 0.0f };
+        const Float4 v = driveIn (in);
+        const Float4 b = a1 * s1 + a2 * (v - s2);
+        const Float4 l = s2 + a2 * s1 + a3 * (v - s2);
         s1 = 2.0f * b - s1;
         s2 = 2.0f * l - s2;
-        float out;
+        Float4 out;
         if constexpr (T == lp12)
             out = l;
         else if constexpr (T == hp12)
@@ -77,41 +106,37 @@ void VoiceFilter::processSvf (int channel, float* x, int m, float mixStart, floa
             out = v - k * b;
         else
         {
-            const float h = v - k * b - l;
-            const float b2 = a1 * t1 + a2 * (h - t2);
-            const float l2 = t2 + a2 * t1 + a3 * (h - t2);
+            const Float4 h = v - k * b - l;
+            const Float4 b2 = a1 * t1 + a2 * (h - t2);
+            const Float4 l2 = t2 + a2 * t1 + a3 * (h - t2);
             t1 = 2.0f * b2 - t1;
             t2 = 2.0f * l2 - t2;
             out = h - k * b2 - l2;
         }
-        x[i] = in + (out - in) * (mixStart + mixStep * (float) (i + 1));
+        const Float4 y = in + (out - in) * (mixStart + mixStep * (float) (i + 1));
+        left[i] = y[0];
+        right[i] = y[1];
     }
-    svfState[channel][0] = s1;
-    svfState[channel][1] = s2;
-    svfState[channel][2] = t1;
-    svfState[channel][3] = t2;
+    storeChannels (svfState, s1, s2, t1, t2);
 }
 
-// Both channels run side by side in one SSE register (lanes 0 and 1; 2 and 3 idle):
-// the same formula lane by lane as one channel would run it alone.
+// The ladder's channels side by side in the same way.
 void VoiceFilter::processLadder (float* left, float* right, int m, float mixStart, float mixStep) noexcept
 {
-    using ostra::Float4;
     const float q = ladderG, k = ladderK, l4 = ladderL4;
     const float q2 = q * q, q3 = q2 * q;
     const float invOnePlusG = 1.0f / (1.0f + filterG);
     const float invFeedback = 1.0f / (1.0f + k * l4);
     const float outGain = 1.0f + 0.3f * k;
-    const bool driven = driveGain > 1.001f;
-    Float4 z1 = { ladderState[0][0], ladderState[1][0], 0.0f, 0.0f };
-    Float4 z2 = { ladderState[0][1], ladderState[1][1], 0.0f, 0.0f };
-    Float4 z3 = { ladderState[0][2], ladderState[1][2], 0.0f, 0.0f };
-    Float4 z4 = { ladderState[0][3], ladderState[1][3], 0.0f, 0.0f };
+    Float4 z1 = channelsOf (ladderState, 0);
+    Float4 z2 = channelsOf (ladderState, 1);
+    Float4 z3 = channelsOf (ladderState, 2);
+    Float4 z4 = channelsOf (ladderState, 3);
     for (int i = 0; i < m; ++i)
     {
         const float mix = mixStart + mixStep * (float) (i + 1);
         const Float4 in = { left[i], right[i], 0.0f, 0.0f };
-        const Float4 v = driven ? ostra::fastTanh (in * driveGain) * driveCompensation * 1.8f : in;
+        const Float4 v = driveIn (in);
         const Float4 s = (q3 * z1 + q2 * z2 + q * z3 + z4) * invOnePlusG;
         const Float4 u = 1.25f * ostra::fastTanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
         Float4 t = q * (u - z1);
@@ -130,13 +155,7 @@ void VoiceFilter::processLadder (float* left, float* right, int m, float mixStar
         left[i] = out[0];
         right[i] = out[1];
     }
-    for (int c = 0; c < numChannels; ++c)
-    {
-        ladderState[c][0] = z1[c];
-        ladderState[c][1] = z2[c];
-        ladderState[c][2] = z3[c];
-        ladderState[c][3] = z4[c];
-    }
+    storeChannels (ladderState, z1, z2, z3, z4);
 }
 
 void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept
@@ -173,25 +192,18 @@ void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, flo
 void VoiceFilter::process (float* left, float* right, int m, float mixStart, float mixEnd) noexcept
 {
     const float mixStep = (mixEnd - mixStart) / (float) m;
-    if (type == lp24)
+    switch (type)
     {
-        processLadder (left, right, m, mixStart, mixStep);
-    }
-    else
-    {
-        float* x[numChannels] = { left, right };
-        for (int c = 0; c < numChannels; ++c)
-        {
-            switch (type)
-            {
-                case lp12:  processSvf<lp12> (c, x[c], m, mixStart, mixStep); break;
-                case hp12:  processSvf<hp12> (c, x[c], m, mixStart, mixStep); break;
-                case hp24:  processSvf<hp24> (c, x[c], m, mixStart, mixStep); break;
-                case band:  processSvf<band> (c, x[c], m, mixStart, mixStep); break;
-                case notch: processSvf<notch> (c, x[c], m, mixStart, mixStep); break;
-                default:    processComb (c, x[c], m, mixStart, mixStep); break;
-            }
-        }
+        case lp24:  processLadder (left, right, m, mixStart, mixStep); break;
+        case lp12:  processSvf<lp12> (left, right, m, mixStart, mixStep); break;
+        case hp12:  processSvf<hp12> (left, right, m, mixStart, mixStep); break;
+        case hp24:  processSvf<hp24> (left, right, m, mixStart, mixStep); break;
+        case band:  processSvf<band> (left, right, m, mixStart, mixStep); break;
+        case notch: processSvf<notch> (left, right, m, mixStart, mixStep); break;
+        default:
+            processComb (0, left, m, mixStart, mixStep);
+            processComb (1, right, m, mixStart, mixStep);
+            break;
     }
     combWritePos = (combWritePos + m) & (combLength - 1);
 }
