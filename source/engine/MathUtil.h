@@ -57,38 +57,63 @@ inline float fastSin (float x) noexcept
     return r * (1.0f + z * (-0.16666667f + z * (0.008333331f + z * (-0.00019840874f + z * 0.0000027525562f))));
 }
 
+// Four floats in one SSE register, for DSP that runs independent channels side by side
+// (GCC's vector extension: the arithmetic reads like the scalar formula).
+typedef float Float4 __attribute__ ((vector_size (16)));
+typedef int32_t Int4 __attribute__ ((vector_size (16)));
+
+// Bit patterns and truncation to integers, for one float or four: what lets the
+// functions below serve both, each lane of four the scalar result bit for bit.
+inline int32_t bitsOf (float x) noexcept
+{
+    int32_t b;
+    std::memcpy (&b, &x, sizeof (b));
+    return b;
+}
+inline float floatOf (int32_t b) noexcept
+{
+    float x;
+    std::memcpy (&x, &b, sizeof (x));
+    return x;
+}
+inline int32_t truncated (float x) noexcept { return (int32_t) x; }
+inline Int4 bitsOf (Float4 x) noexcept { return (Int4) x; }
+inline Float4 floatOf (Int4 b) noexcept { return (Float4) b; }
+inline Int4 truncated (Float4 x) noexcept { return __builtin_convertvector (x, Int4); }
+
 // e^y for 0 <= y <= 18 (the caller limits it), within 2 ulp: Cody-Waite reduction by
-// ln 2 and a degree-7 polynomial, scaled through the exponent bits.
-inline float expSmallPositive (float y) noexcept
+// ln 2 and a degree-7 polynomial, scaled through the exponent bits. F is float or Float4.
+template <typename F>
+inline F expSmallPositive (F y) noexcept
 {
     // Adding and removing 1.5 x 2^23 rounds to the nearest integer without a library call.
-    const float n = (y * 1.44269504088896341f + 12582912.0f) - 12582912.0f;
-    const float r = (y - n * 0.693145751953125f) - n * 1.428606765330187045e-06f;
-    float p = 1.0f / 5040.0f;
-    p = p * r + 1.0f / 720.0f;
+    const F n = (y * 1.44269504088896341f + 12582912.0f) - 12582912.0f;
+    const F r = (y - n * 0.693145751953125f) - n * 1.428606765330187045e-06f;
+    F p = r * (1.0f / 5040.0f) + 1.0f / 720.0f;
     p = p * r + 1.0f / 120.0f;
     p = p * r + 1.0f / 24.0f;
     p = p * r + 1.0f / 6.0f;
     p = p * r + 0.5f;
     p = p * r + 1.0f;
     p = p * r + 1.0f;
-    const int32_t bits = ((int32_t) n + 127) << 23;
-    float scale;
-    std::memcpy (&scale, &bits, sizeof (scale));
-    return p * scale;
+    return p * floatOf ((truncated (n) + 127) << 23);
 }
 
 // tanh within 1e-7 relative (libm's tanhf is within 1.7e-7) and without a branch, so
 // a filter's saturation costs a few dozen flops instead of a library call: a [7/6]
-// Pade approximant below 1, 1 - 2 / (e^2|x| + 1) above. NaN stays NaN.
-inline float fastTanh (float x) noexcept
+// Pade approximant below 1, 1 - 2 / (e^2|x| + 1) above. NaN stays NaN. F is float or
+// Float4.
+template <typename F>
+inline F fastTanh (F x) noexcept
 {
-    const float ax = std::abs (x);
-    const float x2 = x * x;
-    const float den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + x2 * 28.0f));
-    const float small = x + x * (x2 * (-45045.0f + x2 * (-2772.0f - 27.0f * x2)) / den);
-    const float e = expSmallPositive (2.0f * (ax < 9.0f ? ax : 9.0f));
-    const float large = std::copysign (1.0f - 2.0f / (e + 1.0f), x);
+    const auto sign = bitsOf (x) & (int32_t) 0x80000000u;
+    const F ax = floatOf (bitsOf (x) & 0x7fffffff);
+    const F x2 = x * x;
+    const F den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + x2 * 28.0f));
+    const F small = x + x * (x2 * (-45045.0f + x2 * (-2772.0f - 27.0f * x2)) / den);
+    const F e = expSmallPositive (2.0f * (ax < 9.0f ? ax : F {} + 9.0f));
+    // 1 - 2 / (e + 1) is never negative: the sign of x is or-ed onto it.
+    const F large = floatOf (bitsOf (1.0f - 2.0f / (e + 1.0f)) | sign);
     return ax >= 1.0f ? large : small;
 }
 

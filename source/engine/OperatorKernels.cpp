@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <immintrin.h>
+#include <type_traits>
 
 namespace ostra::operators
 {
@@ -26,7 +28,9 @@ namespace baseline
 #pragma GCC target("avx2")
 namespace wide
 {
+#define QUARN_WIDE_KERNELS 1
 #include "OperatorKernelLoops.inc"
+#undef QUARN_WIDE_KERNELS
 }
 #pragma GCC pop_options
 

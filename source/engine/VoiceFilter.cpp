@@ -47,26 +47,55 @@ void VoiceFilter::setDrive (float drive, bool enabled) noexcept
     driveCompensation = 1.0f / (2.5f * d + 1.0f);
 }
 
-inline float VoiceFilter::driveIn (float x) const noexcept
+template <typename F>
+inline F VoiceFilter::driveIn (F x) const noexcept
 {
     return driveGain > 1.001f ? ostra::fastTanh (x * driveGain) * driveCompensation * 1.8f : x;
 }
 
-template <int T>
-void VoiceFilter::processSvf (int channel, float* x, int m, float mixStart, float mixStep) noexcept
+namespace
 {
-    float s1 = svfState[channel][0], s2 = svfState[channel][1];
-    float t1 = svfState[channel][2], t2 = svfState[channel][3];
+using ostra::Float4;
+using ChannelState = float[VoiceFilter::numChannels][4];
+
+// Entry j of both channels' state as lanes 0 and 1 of a register, and the four
+// entries back.
+Float4 channelsOf (const ChannelState& state, int j) noexcept
+{
+    const Float4 v = { state[0][j], state[1][j], 0.0f, 0.0f };
+    return v;
+}
+
+void storeChannels (ChannelState& state, Float4 v0, Float4 v1, Float4 v2, Float4 v3) noexcept
+{
+    const Float4 v[4] = { v0, v1, v2, v3 };
+    for (int j = 0; j < 4; ++j)
+    {
+        state[0][j] = v[j][0];
+        state[1][j] = v[j][1];
+    }
+}
+} // namespace
+
+// Both channels run side by side in one SSE register (lanes 0 and 1; 2 and 3 idle):
+// the same formula lane by lane as one channel would run it alone.
+template <int T>
+void VoiceFilter::processSvf (float* left, float* right, int m, float mixStart, float mixStep) noexcept
+{
+    Float4 s1 = channelsOf (svfState, 0);
+    Float4 s2 = channelsOf (svfState, 1);
+    Float4 t1 = channelsOf (svfState, 2);
+    Float4 t2 = channelsOf (svfState, 3);
     const float k = filterK;
     for (int i = 0; i < m; ++i)
     {
-        const float in = x[i];
-        const float v = driveIn (in);
-        const float b = a1 * s1 + a2 * (v - s2);
-        const float l = s2 + a2 * s1 + a3 * (v - s2);
+        const Float4 in = { left[i], right[i], 0.0f, 0.0f };
+        const Float4 v = driveIn (in);
+        const Float4 b = a1 * s1 + a2 * (v - s2);
+        const Float4 l = s2 + a2 * s1 + a3 * (v - s2);
         s1 = 2.0f * b - s1;
         s2 = 2.0f * l - s2;
-        float out;
+        Float4 out;
         if constexpr (T == lp12)
             out = l;
         else if constexpr (T == hp12)
@@ -77,23 +106,21 @@ void VoiceFilter::processSvf (int channel, float* x, int m, float mixStart, floa
             out = v - k * b;
         else
         {
-            const float h = v - k * b - l;
-            const float b2 = a1 * t1 + a2 * (h - t2);
-            const float l2 = t2 + a2 * t1 + a3 * (h - t2);
+            const Float4 h = v - k * b - l;
+            const Float4 b2 = a1 * t1 + a2 * (h - t2);
+            const Float4 l2 = t2 + a2 * t1 + a3 * (h - t2);
             t1 = 2.0f * b2 - t1;
             t2 = 2.0f * l2 - t2;
             out = h - k * b2 - l2;
         }
-        x[i] = in + (out - in) * (mixStart + mixStep * (float) (i + 1));
+        const Float4 y = in + (out - in) * (mixStart + mixStep * (float) (i + 1));
+        left[i] = y[0];
+        right[i] = y[1];
     }
-    svfState[channel][0] = s1;
-    svfState[channel][1] = s2;
-    svfState[channel][2] = t1;
-    svfState[channel][3] = t2;
+    storeChannels (svfState, s1, s2, t1, t2);
 }
 
-// Both channels in one loop: each channel's ladder is a serial chain through its
-// saturation, so running the two side by side lets their latencies overlap.
+// The ladder's channels side by side in the same way.
 void VoiceFilter::processLadder (float* left, float* right, int m, float mixStart, float mixStep) noexcept
 {
     const float q = ladderG, k = ladderK, l4 = ladderL4;
@@ -101,43 +128,34 @@ void VoiceFilter::processLadder (float* left, float* right, int m, float mixStar
     const float invOnePlusG = 1.0f / (1.0f + filterG);
     const float invFeedback = 1.0f / (1.0f + k * l4);
     const float outGain = 1.0f + 0.3f * k;
-    float* x[numChannels] = { left, right };
-    float z[numChannels][4];
-    for (int c = 0; c < numChannels; ++c)
-        for (int j = 0; j < 4; ++j)
-            z[c][j] = ladderState[c][j];
+    Float4 z1 = channelsOf (ladderState, 0);
+    Float4 z2 = channelsOf (ladderState, 1);
+    Float4 z3 = channelsOf (ladderState, 2);
+    Float4 z4 = channelsOf (ladderState, 3);
     for (int i = 0; i < m; ++i)
     {
         const float mix = mixStart + mixStep * (float) (i + 1);
-        for (int c = 0; c < numChannels; ++c)
-        {
-            float& z1 = z[c][0];
-            float& z2 = z[c][1];
-            float& z3 = z[c][2];
-            float& z4 = z[c][3];
-            const float in = x[c][i];
-            const float v = driveIn (in);
-            const float s = (q3 * z1 + q2 * z2 + q * z3 + z4) * invOnePlusG;
-            const float u = 1.25f * ostra::fastTanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
-            float t = q * (u - z1);
-            const float y1 = t + z1;
-            z1 = y1 + t;
-            t = q * (y1 - z2);
-            const float y2 = t + z2;
-            z2 = y2 + t;
-            t = q * (y2 - z3);
-            const float y3 = t + z3;
-            z3 = y3 + t;
-            t = q * (y3 - z4);
-            const float y4 = t + z4;
-            z4 = y4 + t;
-            const float out = outGain * y4;
-            x[c][i] = in + (out - in) * mix;
-        }
+        const Float4 in = { left[i], right[i], 0.0f, 0.0f };
+        const Float4 v = driveIn (in);
+        const Float4 s = (q3 * z1 + q2 * z2 + q * z3 + z4) * invOnePlusG;
+        const Float4 u = 1.25f * ostra::fastTanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
+        Float4 t = q * (u - z1);
+        const Float4 y1 = t + z1;
+        z1 = y1 + t;
+        t = q * (y1 - z2);
+        const Float4 y2 = t + z2;
+        z2 = y2 + t;
+        t = q * (y2 - z3);
+        const Float4 y3 = t + z3;
+        z3 = y3 + t;
+        t = q * (y3 - z4);
+        const Float4 y4 = t + z4;
+        z4 = y4 + t;
+        const Float4 out = in + (outGain * y4 - in) * mix;
+        left[i] = out[0];
+        right[i] = out[1];
     }
-    for (int c = 0; c < numChannels; ++c)
-        for (int j = 0; j < 4; ++j)
-            ladderState[c][j] = z[c][j];
+    storeChannels (ladderState, z1, z2, z3, z4);
 }
 
 void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept
@@ -174,25 +192,18 @@ void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, flo
 void VoiceFilter::process (float* left, float* right, int m, float mixStart, float mixEnd) noexcept
 {
     const float mixStep = (mixEnd - mixStart) / (float) m;
-    if (type == lp24)
+    switch (type)
     {
-        processLadder (left, right, m, mixStart, mixStep);
-    }
-    else
-    {
-        float* x[numChannels] = { left, right };
-        for (int c = 0; c < numChannels; ++c)
-        {
-            switch (type)
-            {
-                case lp12:  processSvf<lp12> (c, x[c], m, mixStart, mixStep); break;
-                case hp12:  processSvf<hp12> (c, x[c], m, mixStart, mixStep); break;
-                case hp24:  processSvf<hp24> (c, x[c], m, mixStart, mixStep); break;
-                case band:  processSvf<band> (c, x[c], m, mixStart, mixStep); break;
-                case notch: processSvf<notch> (c, x[c], m, mixStart, mixStep); break;
-                default:    processComb (c, x[c], m, mixStart, mixStep); break;
-            }
-        }
+        case lp24:  processLadder (left, right, m, mixStart, mixStep); break;
+        case lp12:  processSvf<lp12> (left, right, m, mixStart, mixStep); break;
+        case hp12:  processSvf<hp12> (left, right, m, mixStart, mixStep); break;
+        case hp24:  processSvf<hp24> (left, right, m, mixStart, mixStep); break;
+        case band:  processSvf<band> (left, right, m, mixStart, mixStep); break;
+        case notch: processSvf<notch> (left, right, m, mixStart, mixStep); break;
+        default:
+            processComb (0, left, m, mixStart, mixStep);
+            processComb (1, right, m, mixStart, mixStep);
+            break;
     }
     combWritePos = (combWritePos + m) & (combLength - 1);
 }

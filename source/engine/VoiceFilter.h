@@ -41,11 +41,12 @@ public:
 
 private:
     template <int T>
-    void processSvf (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
+    void processSvf (float* left, float* right, int m, float mixStart, float mixStep) noexcept;
     void processLadder (float* left, float* right, int m, float mixStart, float mixStep) noexcept;
     void processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
 
-    float driveIn (float x) const noexcept;
+    template <typename F>
+    F driveIn (F x) const noexcept;
 
     // Sub-block constants.
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, ladderL4 = 0.0f;

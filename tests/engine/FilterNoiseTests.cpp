@@ -83,6 +83,45 @@ TEST (VoiceFilter, MixZeroPassesTheDryInput)
         ASSERT_FLOAT_EQ (a[i], b[i]) << i;
 }
 
+// The two channels run side by side through the filter: each must come out as if it
+// ran alone, for every type, driven or not.
+TEST (VoiceFilter, EachChannelIsFilteredAsIfAlone)
+{
+    constexpr int n = 256;
+    std::vector<float> tone (n), other (n);
+    for (int i = 0; i < n; ++i)
+    {
+        tone[i] = 0.8f * std::sin (0.05f * (float) i);
+        other[i] = 0.5f * std::sin (0.31f * (float) i + 1.0f);
+    }
+    // Filters left and right through a fresh filter, sub-block by sub-block.
+    auto filtered = [] (int type, float drive, std::vector<float> left, std::vector<float> right)
+    {
+        VoiceFilter f;
+        f.prepare();
+        f.setCoefficients (type, 1200.0f, 0.7f, 48000.0);
+        f.setDrive (drive, true);
+        for (int i = 0; i < n; i += 32)
+            f.process (left.data() + i, right.data() + i, 32, 0.9f, 1.0f);
+        return std::make_pair (left, right);
+    };
+    const std::vector<float> silence (n, 0.0f);
+    for (int type = VoiceFilter::lp12; type <= VoiceFilter::combMinus; ++type)
+        for (float drive : { 0.0f, 1.0f })
+        {
+            const auto alone = filtered (type, drive, tone, silence);
+            const auto beside = filtered (type, drive, tone, other);
+            const auto swapped = filtered (type, drive, silence, tone);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (alone.first[i], beside.first[i]) << "type " << type << " drive " << drive << " sample " << i;
+                ASSERT_EQ (alone.first[i], swapped.second[i]) << "type " << type << " drive " << drive << " sample " << i;
+                ASSERT_EQ (alone.second[i], 0.0f) << "type " << type << " drive " << drive << " sample " << i;
+            }
+            EXPECT_GT (sig::rms (alone.first), 0.01f) << "type " << type;
+        }
+}
+
 TEST (VoiceNoise, ColourMovesTheSpectrum)
 {
     auto bandRatioDb = [] (float colour)
