@@ -24,15 +24,23 @@ namespace baseline
 // arithmetic in the same order. No FMA, so both sets round alike, sample for sample.
 // The table reads stay pairs of scalar loads: on the machine measured (an AMD EPYC),
 // AVX2 gathers of the four corners made the stress patch slower, not faster.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#if defined(__clang__)
+ #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+ #pragma GCC push_options
+ #pragma GCC target("avx2")
+#endif
 namespace wide
 {
 #define QUARN_WIDE_KERNELS 1
 #include "OperatorKernelLoops.inc"
 #undef QUARN_WIDE_KERNELS
 }
-#pragma GCC pop_options
+#if defined(__clang__)
+ #pragma clang attribute pop
+#else
+ #pragma GCC pop_options
+#endif
 
 namespace
 {

@@ -225,7 +225,7 @@ void addSynthwaveClassics (std::vector<FactoryPreset>& bank)
                    unisonParams (2, 0.1f, 0.8f),
                    filterParams (filter::lp24, 380, 0.45f, 0.2f, 0.2f),
                    env2Params (0.001f, 0.35f, 0, 0.2f),
-                   ampEnvelopeParams (0.001f, 0.8f, 0, 0.3f, 0.82f, 0.4f),
+                   ampEnvelopeParams (0.001f, 0.8f, 0, 0.3f, 0.76f, 0.4f),
                    delayParams (0.3f, dlyDiv::dottedEighth, 0.45f, 0.45f, true),
                    reverbParams (0.22f, 0.7f, 0.5f, 0.4f, 10)),
          { { src::env2, "flt_cutoff", 0.5f }, { src::velocity, "flt_cutoff", 0.1f },

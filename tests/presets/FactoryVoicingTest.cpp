@@ -59,10 +59,10 @@ TEST (FactoryVoicing, AWideChordStaysBelowFullScale)
 
 TEST (FactoryVoicing, SingleNotesSitNearTheBanksMedianLoudness)
 {
-    // A chopped stab and struck sounds read quieter on a loudness meter than held
+    // A chopped stab, plucked and struck sounds read quieter on a loudness meter than held
     // sounds of the same peak, and a wide unison pad is levelled by how eight of its
     // notes stack; these may sit further below.
-    const juce::StringArray quieter { "Gated Chord", "Marimba Hit", "Stab Bell Club", "Night Drive Pad" };
+    const juce::StringArray quieter { "Gated Chord", "Marimba Hit", "Arp Pluck", "Stab Bell Club", "Night Drive Pad" };
     const auto& bank = getFactoryBank();
     std::vector<double> loudness;
     for (size_t i = 1; i < bank.size(); ++i)
