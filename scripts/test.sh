@@ -17,13 +17,19 @@ jobs=$(nproc)
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=ON
 cmake --build build/release -j"$jobs"
-ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 900
+# Tests that open real windows on a private X server wait on the window manager; on a
+# loaded machine a resize can miss its deadline, so they get a second try (a broken
+# window fails both).
+ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 900 -LE ui-window
+ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 900 -L ui-window --repeat until-pass:2
 
 if [ "${QUARN_SKIP_SANITIZERS:-0}" != "1" ]; then
     cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_TESTS=ON "-DQUARN_SANITIZE=address;undefined"
     cmake --build build/asan -j"$jobs" --target quarn_tests quarn_fuzz_regressions quarn_hostile_corpus quarn_ui_tests quarn_ui_window_tests
     LSAN_OPTIONS="suppressions=$PWD/tests/robustness/sanitizers/lsan.supp" \
-        ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 1800
+        ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 1800 -LE ui-window
+    LSAN_OPTIONS="suppressions=$PWD/tests/robustness/sanitizers/lsan.supp" \
+        ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 1800 -L ui-window --repeat until-pass:2
 
     # The threaded cases: every test whose name carries "Thread" or "Concurrent".
     cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_TESTS=ON -DQUARN_SANITIZE=thread

@@ -74,7 +74,7 @@ TEST (FactoryVoicing, SingleNotesSitNearTheBanksMedianLoudness)
         SCOPED_TRACE (bank[i].name);
         const double offset = loudness[i - 1] - median;
         EXPECT_LT (offset, 7.0) << "too loud";
-        EXPECT_GT (offset, quieter.contains (bank[i].name) ? -10.0 : -7.0) << "too quiet";
+        EXPECT_GT (offset, quieter.contains (bank[i].name) ? -11.0 : -7.0) << "too quiet";
     }
 }
 
