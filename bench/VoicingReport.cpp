@@ -64,7 +64,7 @@ int main (int argc, char* argv[])
     const int count = (int) getFactoryBank().size();
     std::vector<double> loudness ((size_t) count);
     for (int i = 0; i < count; ++i)
-        loudness[(size_t) i] = character::singleNoteLoudness (i, 2);
+        loudness[(size_t) i] = character::singleNoteLoudness (i, 3);
     // Init is the bare sine every patch starts from, not a sound of the bank.
     const double median = sig::percentile (std::vector<double> (loudness.begin() + 1, loudness.end()), 0.5);
 

@@ -45,8 +45,9 @@ character::Bass typicalBass (int program)
 
 TEST (FactoryVoicing, AWideChordStaysBelowFullScale)
 {
-    // Voices start in random phases, so a take is one draw; the bank leaves a decibel
-    // or more of room at velocity 100 for that.
+    // Voices start in random phases, so a take is one draw: a wide unison chord's peak
+    // spreads over 5 dB from take to take. The bank is levelled so that the loudest of
+    // 400 takes of each program still stays a third of a decibel or more below full scale.
     const auto& bank = getFactoryBank();
     for (size_t i = 1; i < bank.size(); ++i)
     {
@@ -66,7 +67,7 @@ TEST (FactoryVoicing, SingleNotesSitNearTheBanksMedianLoudness)
     const auto& bank = getFactoryBank();
     std::vector<double> loudness;
     for (size_t i = 1; i < bank.size(); ++i)
-        loudness.push_back (character::singleNoteLoudness ((int) i, 2));
+        loudness.push_back (character::singleNoteLoudness ((int) i, 3));
     const double median = sig::percentile (loudness, 0.5);
 
     for (size_t i = 1; i < bank.size(); ++i)

@@ -15,17 +15,18 @@ using programrender::rate;
 constexpr int c2 = 36, c3 = 48, c4 = 60;
 
 // A single C3 at velocity 100 held for two seconds: its loudest 400 ms, K-weighted,
-// in dB. Detuned layers in random phase can cancel for a moment, so the figure is
-// the mean of `takes` takes.
+// in dB. Detuned layers in random phase can cancel for a moment, and now and then a
+// whole take of a slowly beating pad lands in such a moment, so the figure is the
+// median of `takes` takes.
 inline double singleNoteLoudness (int program, int takes = 1)
 {
-    double sum = 0.0;
-    for (int k = 0; k < takes; ++k)
+    std::vector<double> figures;
+    for (int k = 0; k < std::max (1, takes); ++k)
     {
         const auto t = programrender::play (program, { c3 }, 100, 2.0, 3.0);
-        sum += sig::maxMomentaryLoudness (t.left.data(), t.right.data(), t.size(), rate);
+        figures.push_back (sig::maxMomentaryLoudness (t.left.data(), t.right.data(), t.size(), rate));
     }
-    return sum / std::max (1, takes);
+    return sig::percentile (figures, 0.5);
 }
 
 // Highest peak, in dBFS, of the wide eight-note chord held for two seconds.
