@@ -1,6 +1,7 @@
 #include "Chorus.h"
 
 #include "engine/EngineSettings.h"
+#include "engine/fx/DoubleSine.h"
 #include "engine/fx/FxMath.h"
 
 #include <algorithm>
@@ -27,16 +28,45 @@ float triangle (double phase) noexcept
     return f < 0.5f ? 4.0f * f - 1.0f : 3.0f - 4.0f * f;
 }
 
-// Delay in milliseconds of tap j on channel c.
-float tapDelayMs (int mode, float depth, double phase, int c, int j) noexcept
+// Delays in milliseconds of every tap on both channels (delays[c][j]); the sines of the
+// wide and flanger sweeps are taken two at a time.
+void tapDelaysMs (int mode, float depth, double phase, float (&delays)[2][Chorus::maxTaps]) noexcept
 {
     switch (mode)
     {
-        case chorusOne: return 4.0f + 3.6f * depth * triangle (phase + 0.5 * c);
-        case chorusTwo: return 4.0f + 4.14f * depth * triangle (phase + 0.5 * c);
-        case wide: return 12.0f + 1.3f * (float) j + 5.0f * depth * (float) std::sin (twoPi * (j / 3.0 + phase + c / 6.0));
+        case chorusOne:
+        case chorusTwo:
+        {
+            const float sweep = (mode == chorusOne ? 3.6f : 4.14f) * depth;
+            for (int c = 0; c < 2; ++c)
+                delays[c][0] = 4.0f + sweep * triangle (phase + 0.5 * c);
+            return;
+        }
+        case wide:
+        {
+            // Tap j of channel c at j/3 + c/6 of a turn: six taps, evenly spread.
+            constexpr int taps = Chorus::maxTaps;
+            double turns[2 * taps];
+            for (int c = 0; c < 2; ++c)
+                for (int j = 0; j < taps; ++j)
+                    turns[taps * c + j] = twoPi * (j / 3.0 + phase + c / 6.0);
+            for (int k = 0; k < 2 * taps; k += 2)
+            {
+                const Double2 s = sineOf (Double2 { turns[k], turns[k + 1] });
+                for (int lane = 0; lane < 2; ++lane)
+                {
+                    const int c = (k + lane) / taps, j = (k + lane) % taps;
+                    delays[c][j] = 12.0f + 1.3f * (float) j + 5.0f * depth * (float) s[lane];
+                }
+            }
+            return;
+        }
         default:
-            return 0.3f + 5.7f * std::max (depth, 0.02f) * (0.5f + 0.5f * (float) std::sin (twoPi * (phase + 0.25 * c)));
+        {
+            const Double2 s = sineOf (Double2 { twoPi * (phase + 0.0), twoPi * (phase + 0.25) });
+            for (int c = 0; c < 2; ++c)
+                delays[c][0] = 0.3f + 5.7f * std::max (depth, 0.02f) * (0.5f + 0.5f * (float) s[c]);
+        }
     }
 }
 } // namespace
@@ -96,6 +126,8 @@ void Chorus::process (float* left, float* right, int numSamples, const ChorusSet
         lfoPhase += increment;
         if (lfoPhase >= 1.0)
             lfoPhase -= 1.0;
+        float tapMs[2][maxTaps]; // every tap of both channels
+        tapDelaysMs (mode, d, lfoPhase, tapMs);
 
         for (int c = 0; c < 2; ++c)
         {
@@ -103,7 +135,7 @@ void Chorus::process (float* left, float* right, int numSamples, const ChorusSet
             float sum = 0.0f;
             for (int j = 0; j < taps; ++j)
             {
-                const float target = std::max (tapDelayMs (mode, d, lfoPhase, c, j), 0.3f) * samplesPerMs;
+                const float target = std::max (tapMs[c][j], 0.3f) * samplesPerMs;
                 float& smoothed = tapDelay[c][j];
                 smoothed = smoothed < 0.0f ? target : smoothed + (target - smoothed) * delaySmoothing;
                 sum += lines[c].readCubic (smoothed);

@@ -24,6 +24,7 @@ struct ChorusSettings
 class Chorus
 {
 public:
+    static constexpr int maxTaps = 3; // per channel, the wide mode's
     void prepare (double sampleRate);
     // Clears the lines, the tone and feedback states and the smoothed taps; the LFO
     // runs on.
@@ -33,8 +34,6 @@ public:
     StageFade fade;
 
 private:
-    static constexpr int maxTaps = 3;
-
     double sampleRate = 44100.0;
     ParamSmoother depth, feedback, mix;
     DelayLine lines[2];

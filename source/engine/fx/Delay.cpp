@@ -1,6 +1,7 @@
 #include "Delay.h"
 
 #include "engine/EngineSettings.h"
+#include "engine/MathUtil.h"
 #include "engine/fx/FxMath.h"
 
 #include <algorithm>
@@ -99,8 +100,10 @@ void Delay::process (float* left, float* right, int numSamples, const DelaySetti
         lowpass[1] += (intoR - lowpass[1]) * cl;
         highpass[0] += (lowpass[0] - highpass[0]) * ch;
         highpass[1] += (lowpass[1] - highpass[1]) * ch;
-        lines[0].push (std::tanh (lowpass[0] - highpass[0]) * g + inL);
-        lines[1].push (std::tanh (lowpass[1] - highpass[1]) * g + inR);
+        // Both channels' saturation in one register.
+        const Float4 saturated = fastTanh (Float4 { lowpass[0] - highpass[0], lowpass[1] - highpass[1], 0.0f, 0.0f });
+        lines[0].push (saturated[0] * g + inL);
+        lines[1].push (saturated[1] * g + inR);
 
         const float wet = wetGain (m), dry = dryGain (m);
         const float mixedL = dry * xL + wet * tapL;

@@ -4,14 +4,20 @@
 
 namespace ostra
 {
-void DelayLine::setMaxDelay (int n)
+int32_t delayBufferLength (int n) noexcept
 {
     const int64_t wanted = (int64_t) std::max (n, 0) + 8;
     int64_t size = 1;
     while (size < wanted)
         size <<= 1;
+    return (int32_t) size;
+}
+
+void DelayLine::setMaxDelay (int n)
+{
+    const int32_t size = delayBufferLength (n);
     buffer.assign ((size_t) size, 0.0f);
-    mask = (int32_t) (size - 1);
+    mask = size - 1;
     writePos = 0;
 }
 

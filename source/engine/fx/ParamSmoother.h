@@ -25,6 +25,8 @@ struct BasicParamSmoother
 
     Value next (Value target) noexcept
     {
+        if (value == target) // settled: the step below would land on the target again
+            return value = target; // (the target's sign of zero, as the step gives)
         value += (target - value) * (Value) coefficient;
         if (std::abs (target - value) < (std::abs (target) + 1) * (Value) 0.000001)
             value = target;

@@ -1,6 +1,7 @@
 #include "Reverb.h"
 
 #include "engine/EngineSettings.h"
+#include "engine/fx/DoubleSine.h"
 #include "engine/fx/FxMath.h"
 
 #include <algorithm>
@@ -33,11 +34,8 @@ void Reverb::prepare (double rate)
     preDelayMs.reset (rate, 0.1, defaults.reverbPreDelay);
     for (auto& line : preDelay)
         line.setMaxDelay ((int) (rate * preDelaySeconds));
-    for (auto& channel : diffusers)
-        for (auto& line : channel)
-            line.setMaxDelay ((int) (rate * diffuserSeconds));
-    for (auto& line : lines)
-        line.setMaxDelay ((int) (rate * lineSeconds));
+    diffusers.setMaxDelay ((int) (rate * diffuserSeconds));
+    lines.setMaxDelay ((int) (rate * lineSeconds));
     reset();
 }
 
@@ -45,18 +43,17 @@ void Reverb::reset() noexcept
 {
     for (auto& line : preDelay)
         line.clear();
-    for (auto& channel : diffusers)
-        for (auto& line : channel)
-            line.clear();
+    diffusers.clear();
+    lines.clear();
     for (int k = 0; k < numLines; ++k)
     {
-        lines[k].clear();
         dampingState[k] = 0.0f;
         const double start = 0.37 * k;
         lfoPhase[k] = start - std::floor (start); // same sine, phase kept below 1
     }
     inputHighpass[0] = inputHighpass[1] = 0.0f;
     updateCounter = 0;
+    timesSize = timesDecay = timesDamping = -1.0f;
 }
 
 void Reverb::setTimes (float sizeValue, float decayValue, float dampingValue) noexcept
@@ -82,6 +79,9 @@ void Reverb::process (float* left, float* right, int numSamples, const ReverbSet
         mix.jump (s.reverbMix);
         preDelayMs.jump (preDelayTarget);
         setTimes (sizeTarget, decayTarget, dampingTarget);
+        timesSize = sizeTarget;
+        timesDecay = decayTarget;
+        timesDamping = dampingTarget;
     }
 
     const auto highpassCoefficient = (float) (1.0 - std::exp (-twoPi * std::min (90.0, 0.45 * sampleRate) / sampleRate));
@@ -89,6 +89,11 @@ void Reverb::process (float* left, float* right, int numSamples, const ReverbSet
     double lfoIncrement[numLines];
     for (int k = 0; k < numLines; ++k)
         lfoIncrement[k] = lineLfoHz[k] / sampleRate;
+
+    // What follows the smoothed size, worked out again only while it moves.
+    float sizeDone = -1.0f;
+    int diffuserLength[2][numDiffusers] {};
+    double lineStretched[numLines] {};
 
     float* channels[2] = { left, right };
     for (int i = 0; i < numSamples; ++i)
@@ -101,14 +106,31 @@ void Reverb::process (float* left, float* right, int numSamples, const ReverbSet
         const float pre = preDelayMs.next (preDelayTarget);
 
         // Control rate: the line gains and damping follow the smoothed settings.
-        if (updateCounter == 0)
+        if (updateCounter == 0 && (sz != timesSize || dc != timesDecay || dm != timesDamping))
+        {
             setTimes (sz, dc, dm);
+            timesSize = sz;
+            timesDecay = dc;
+            timesDamping = dm;
+        }
         updateCounter = (updateCounter + 1) % timesInterval;
+
+        if (sz != sizeDone)
+        {
+            const float diffuserScale = diffusion * sz + 0.6f;
+            for (int c = 0; c < 2; ++c)
+                for (int d = 0; d < numDiffusers; ++d)
+                    diffuserLength[c][d] = std::max (1, (int) (samplesPerMs * diffuserMs[c][d] * diffuserScale));
+            const double stretch = 1.7 * sz + 0.3;
+            for (int k = 0; k < numLines; ++k)
+                lineStretched[k] = lineMs[k] * stretch;
+            sizeDone = sz;
+        }
 
         const float x[2] = { left[i], right[i] };
         const double preDelaySamples = pre * samplesPerMs;
-        const float diffuserScale = diffusion * sz + 0.6f;
         float diffused[2];
+        float diffuserInput[2 * numDiffusers];
         for (int c = 0; c < 2; ++c)
         {
             preDelay[c].push (x[c]);
@@ -117,32 +139,46 @@ void Reverb::process (float* left, float* right, int numSamples, const ReverbSet
             float v = u - inputHighpass[c];
             for (int d = 0; d < numDiffusers; ++d)
             {
-                const int length = std::max (1, (int) (samplesPerMs * diffuserMs[c][d] * diffuserScale));
-                auto& line = diffusers[c][d];
-                const float z = line.readInt (length - 1); // written `length` samples ago
+                const int line = c * numDiffusers + d;
+                const float z = diffusers.readInt (line, diffuserLength[c][d] - 1); // written `length` samples ago
                 const float w = v + diffusion * z;
-                line.push (w);
+                diffuserInput[line] = w;
                 v = z - diffusion * w;
             }
             diffused[c] = v;
         }
+        diffusers.push (diffuserInput);
 
-        const double stretch = 1.7 * sz + 0.3;
-        float y[numLines];
-        float sum = 0.0f;
+        // The line LFOs: a float angle each, as the sines were always taken.
+        double sine[numLines];
         for (int k = 0; k < numLines; ++k)
         {
             lfoPhase[k] += lfoIncrement[k];
             if (lfoPhase[k] >= 1.0)
                 lfoPhase[k] -= 1.0;
-            const double delaySamples = samplesPerMs * (lineMs[k] * stretch + 0.25 * std::sin ((float) (twoPi * lfoPhase[k])));
-            const float tap = lines[k].readLinear (delaySamples);
+            sine[k] = (double) (float) (twoPi * lfoPhase[k]);
+        }
+        for (int k = 0; k < numLines; k += 2)
+        {
+            const Double2 pair = sineOf (Double2 { sine[k], sine[k + 1] });
+            sine[k] = (double) (float) pair[0];
+            sine[k + 1] = (double) (float) pair[1];
+        }
+
+        float y[numLines];
+        float sum = 0.0f;
+        for (int k = 0; k < numLines; ++k)
+        {
+            const double delaySamples = samplesPerMs * (lineStretched[k] + 0.25 * sine[k]);
+            const float tap = lines.readLinear (k, delaySamples);
             dampingState[k] += (tap - dampingState[k]) * dampingCoefficient;
             y[k] = dampingState[k] * gain[k];
             sum += y[k];
         }
+        float feedback[numLines];
         for (int k = 0; k < numLines; ++k)
-            lines[k].push (y[k] - 0.25f * sum + 0.5f * diffused[k & 1]);
+            feedback[k] = y[k] - 0.25f * sum + 0.5f * diffused[k & 1];
+        lines.push (feedback);
 
         const float wet[2] = { 0.6f * (y[0] - y[1] + y[2] - y[3] + y[4] + y[5] - y[6] - y[7]),
                                0.6f * (y[0] + y[1] - y[2] - y[3] - y[4] + y[5] + y[6] - y[7]) };

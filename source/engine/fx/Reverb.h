@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/fx/DelayLine.h"
+#include "engine/fx/DelayLineBank.h"
 #include "engine/fx/ParamSmoother.h"
 #include "engine/fx/StageFade.h"
 
@@ -40,13 +41,14 @@ private:
     double sampleRate = 44100.0;
     ParamSmoother size, decay, damping, mix, preDelayMs;
     DelayLine preDelay[2];
-    DelayLine diffusers[2][numDiffusers];
-    DelayLine lines[numLines];
+    DelayLineBank<2 * numDiffusers> diffusers; // channel c's diffuser d is line c * numDiffusers + d
+    DelayLineBank<numLines> lines;
     float dampingState[numLines] {};
     float gain[numLines] {};
     float dampingCoefficient = 0.5f;
     float inputHighpass[2] {};
     double lfoPhase[numLines] {};
     uint32_t updateCounter = 0; // kept modulo the update interval, so it never overflows
+    float timesSize = -1.0f, timesDecay = -1.0f, timesDamping = -1.0f; // what the gains were set for
 };
 } // namespace ostra

@@ -1,6 +1,7 @@
 #include "Tape.h"
 
 #include "engine/EngineSettings.h"
+#include "engine/MathUtil.h"
 #include "engine/fx/FxMath.h"
 
 #include <algorithm>
@@ -123,13 +124,20 @@ void Tape::process (float* left, float* right, int numSamples, const TapeSetting
             lastAge = a;
         }
 
+        Float4 driven {};
+        for (int c = 0; c < 2; ++c)
+        {
+            lines[c].push (channels[c][i]);
+            const float q = lines[c].readCubic (delaySamples);
+            highpass[c] += (q - highpass[c]) * highpassCoefficient;
+            driven[c] = (q - highpass[c]) * drive;
+        }
+        const Float4 saturated = fastTanh (driven); // both channels in one register
+
         for (int c = 0; c < 2; ++c)
         {
             const float x = channels[c][i];
-            lines[c].push (x);
-            const float q = lines[c].readCubic (delaySamples);
-            highpass[c] += (q - highpass[c]) * highpassCoefficient;
-            const float t = std::tanh ((q - highpass[c]) * drive) / drive;
+            const float t = saturated[c] / drive;
             lowpass1[c] += (t - lowpass1[c]) * lowpassCoefficient;
             lowpass2[c] += (lowpass1[c] - lowpass2[c]) * lowpassCoefficient;
 
