@@ -38,6 +38,25 @@ Float4 loadFloat4 (const float* p) noexcept
 
 void storeFloat4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
 
+// Tells whether any of many small arrays holds an infinite or NaN value, in one pass:
+// x * 0 is 0 for every finite x and NaN for any other, and a NaN stays in the sum. Cheaper
+// than testing each array on its own, a handful of values at a time.
+struct FiniteProbe
+{
+    Float4 sum {};
+    float tail = 0.0f;
+
+    void add (const float* x, int n) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            sum += loadFloat4 (x + i) * 0.0f;
+        for (; i < n; ++i)
+            tail += x[i] * 0.0f;
+    }
+    bool allFinite() const noexcept { return sum[0] + sum[1] + sum[2] + sum[3] + tail == 0.0f; }
+};
+
 // Rows r0..r3 of a 4 x 4 block become its columns.
 void transpose (Float4& r0, Float4& r1, Float4& r2, Float4& r3) noexcept
 {
@@ -212,9 +231,9 @@ void Voice::applyModulation (const VoiceContext& context) noexcept
     std::memcpy (norm + first, s.norm + first, sizeof (float) * (size_t) (last - first + 1));
     std::memcpy (plain + first, s.plain + first, sizeof (float) * (size_t) (last - first + 1));
 
-    // Only the destinations that some route reaches differ from the patch's values.
-    float sum[ModDest::lastVoice + 1] {};
-    bool marked[ModDest::lastVoice + 1] {};
+    // Only the destinations that some route reaches differ from the patch's values. The
+    // few of them are found by a search of the short list of those reached so far.
+    float sum[VoiceSettings::maxRoutes];
     int routed[VoiceSettings::maxRoutes];
     int routedCount = 0;
     const int routeCount = ostra::clampSafe (s.routeCount, 0, VoiceSettings::maxRoutes);
@@ -224,17 +243,22 @@ void Voice::applyModulation (const VoiceContext& context) noexcept
         const int d = route.destination;
         if (d < first || d > last || route.source < 1 || route.source >= ModSource::count)
             continue;
-        sum[d] += v[route.source] * route.amount;
-        if (! marked[d])
+        int slot = 0;
+        while (slot < routedCount && routed[slot] != d)
+            ++slot;
+        if (slot == routedCount)
+        {
             routed[routedCount++] = d;
-        marked[d] = true;
+            sum[slot] = 0.0f;
+        }
+        sum[slot] += v[route.source] * route.amount;
     }
 
     const auto* ranges = context.destinationRanges;
     for (int i = 0; i < routedCount; ++i)
     {
         const int j = routed[i];
-        const float n = ostra::clampSafe (s.norm[j] + sum[j], 0.0f, 1.0f);
+        const float n = ostra::clampSafe (s.norm[j] + sum[i], 0.0f, 1.0f);
         norm[j] = n;
         plain[j] = ranges[j].convertFrom0to1 (n);
     }
@@ -681,10 +705,16 @@ void Voice::guardState() noexcept
             ramp[0] = ramp[1] = 0.0f;
     };
     constexpr int opRamps = 2 * numOperators;
-    if (! (ostra::allFinite (gainRamp[0], opRamps) && ostra::allFinite (outRamp[0], opRamps)
-           && ostra::allFinite (positionRamp[0], opRamps) && ostra::allFinite (warpRamp[0], opRamps)
-           && ostra::allFinite (fmRamp[0], 2 * ostra::numFmPairs) && ostra::allFinite (noiseRamp, 2)
-           && ostra::allFinite (ampRamp, 2) && ostra::allFinite (mixRamp, 2)))
+    FiniteProbe ramps;
+    ramps.add (gainRamp[0], opRamps);
+    ramps.add (outRamp[0], opRamps);
+    ramps.add (positionRamp[0], opRamps);
+    ramps.add (warpRamp[0], opRamps);
+    ramps.add (fmRamp[0], 2 * ostra::numFmPairs);
+    ramps.add (noiseRamp, 2);
+    ramps.add (ampRamp, 2);
+    ramps.add (mixRamp, 2);
+    if (! ramps.allFinite())
     {
         for (int op = 0; op < numOperators; ++op)
         {
@@ -704,8 +734,11 @@ void Voice::guardState() noexcept
     if (! isFinite (noise.noiseLowpass))
         noise.noiseLowpass = 0.0f;
     constexpr int lanes = numOperators * maxUnison;
-    const bool operatorsFinite = ostra::allFinite (phase[0], lanes) && ostra::allFinite (lastOut[0], lanes)
-                                 && ostra::allFinite (previousOut[0], lanes);
+    FiniteProbe operators;
+    operators.add (phase[0], lanes);
+    operators.add (lastOut[0], lanes);
+    operators.add (previousOut[0], lanes);
+    const bool operatorsFinite = operators.allFinite();
     for (int op = 0; op < numOperators && ! operatorsFinite; ++op)
         for (int k = 0; k < maxUnison; ++k)
         {
