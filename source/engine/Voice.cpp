@@ -60,15 +60,14 @@ struct FiniteProbe
 // Rows r0..r3 of a 4 x 4 block become its columns.
 void transpose (Float4& r0, Float4& r1, Float4& r2, Float4& r3) noexcept
 {
-    using Mask = ostra::Int4;
-    const Float4 t0 = __builtin_shuffle (r0, r1, Mask { 0, 4, 1, 5 });
-    const Float4 t1 = __builtin_shuffle (r2, r3, Mask { 0, 4, 1, 5 });
-    const Float4 t2 = __builtin_shuffle (r0, r1, Mask { 2, 6, 3, 7 });
-    const Float4 t3 = __builtin_shuffle (r2, r3, Mask { 2, 6, 3, 7 });
-    r0 = __builtin_shuffle (t0, t1, Mask { 0, 1, 4, 5 });
-    r1 = __builtin_shuffle (t0, t1, Mask { 2, 3, 6, 7 });
-    r2 = __builtin_shuffle (t2, t3, Mask { 0, 1, 4, 5 });
-    r3 = __builtin_shuffle (t2, t3, Mask { 2, 3, 6, 7 });
+    const Float4 t0 = __builtin_shufflevector (r0, r1, 0, 4, 1, 5);
+    const Float4 t1 = __builtin_shufflevector (r2, r3, 0, 4, 1, 5);
+    const Float4 t2 = __builtin_shufflevector (r0, r1, 2, 6, 3, 7);
+    const Float4 t3 = __builtin_shufflevector (r2, r3, 2, 6, 3, 7);
+    r0 = __builtin_shufflevector (t0, t1, 0, 1, 4, 5);
+    r1 = __builtin_shufflevector (t0, t1, 2, 3, 6, 7);
+    r2 = __builtin_shufflevector (t2, t3, 0, 1, 4, 5);
+    r3 = __builtin_shufflevector (t2, t3, 2, 3, 6, 7);
 }
 
 // The unison mix: each sample's n sub-voices, panned, summed from the first sub-voice
