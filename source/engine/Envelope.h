@@ -74,6 +74,18 @@ struct Envelope
             else if (stage == decay)
             {
                 const float target = sustain, k = decayCoefficient;
+                // A slow decay's step rounds away in float before the level gets within
+                // the sustain test's reach (a decay of a second or more at 96 kHz stops
+                // some 0.1 % above the sustain level). From then on every sample repeats
+                // the level, so the rest of the sub-block holds it: the same levels
+                // without the per-sample steps for as long as the note is held.
+                const float next = x + (target - x) * k;
+                if (next == x && ! (std::abs (next - target) < 0.0001f))
+                {
+                    for (; i < m; ++i)
+                        out[i] = x;
+                    break;
+                }
                 while (i < m)
                 {
                     x += (target - x) * k;
