@@ -4,12 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-void Envelope::setParameters (float attackTime, float decayTime, float sustainLevel, float releaseTime,
-                              double sampleRate) noexcept
+void Envelope::computeCoefficients (float attackTime, float decayTime, float sustainLevel, float releaseTime,
+                                    double sampleRate) noexcept
 {
-    if (attackTime == setAttack && decayTime == setDecay && sustainLevel == setSustain
-        && releaseTime == setRelease && sampleRate == setRate)
-        return;
     setAttack = attackTime;
     setDecay = decayTime;
     setSustain = sustainLevel;

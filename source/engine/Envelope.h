@@ -21,8 +21,16 @@ struct Envelope
     double setRate = NAN;
 
     // Times in seconds, sustain 0..1. Decay and release cover 99 % of their distance
-    // (e^-4.6) in the set time; the floors keep clicks out of zero-length stages.
-    void setParameters (float attackTime, float decayTime, float sustainLevel, float releaseTime, double sampleRate) noexcept;
+    // (e^-4.6) in the set time; the floors keep clicks out of zero-length stages. Inline
+    // up to the test for unchanged inputs, the usual case.
+    void setParameters (float attackTime, float decayTime, float sustainLevel, float releaseTime, double sampleRate) noexcept
+    {
+        if (attackTime == setAttack && decayTime == setDecay && sustainLevel == setSustain
+            && releaseTime == setRelease && sampleRate == setRate)
+            return;
+        computeCoefficients (attackTime, decayTime, sustainLevel, releaseTime, sampleRate);
+    }
+    void computeCoefficients (float attackTime, float decayTime, float sustainLevel, float releaseTime, double sampleRate) noexcept;
 
     void noteOn() noexcept { stage = attack; }
     void noteOff() noexcept
@@ -37,55 +45,93 @@ struct Envelope
     }
     bool isActive() const noexcept { return stage != idle; }
 
-    // Levels of the next m samples; a held sustain takes no per-sample work.
+    // Levels of the next m samples; a held sustain takes no per-sample work. Each stage
+    // runs in a loop of its own until it ends or the sub-block does, on a local copy of
+    // the level (out might alias it, as far as the compiler knows): the same steps as
+    // one sample at a time, without choosing the stage again for every sample.
     void process (float* out, int m) noexcept
     {
-        if (stage == sustainStage || stage == idle)
+        float x = level;
+        int i = 0;
+        while (i < m)
         {
-            if (stage == sustainStage)
-                level = sustain;
-            for (int i = 0; i < m; ++i)
-                out[i] = level;
-            return;
+            if (stage == attack)
+            {
+                const float step = attackStep;
+                while (i < m)
+                {
+                    x += step;
+                    if (x >= 1.0f)
+                    {
+                        x = 1.0f;
+                        stage = decay;
+                        out[i++] = x;
+                        break;
+                    }
+                    out[i++] = x;
+                }
+            }
+            else if (stage == decay)
+            {
+                const float target = sustain, k = decayCoefficient;
+                // A slow decay's step rounds away in float before the level gets within
+                // the sustain test's reach (a decay of a second or more at 96 kHz stops
+                // some 0.1 % above the sustain level). From then on every sample repeats
+                // the level, so the rest of the sub-block holds it: the same levels
+                // without the per-sample steps for as long as the note is held.
+                const float next = x + (target - x) * k;
+                if (next == x && ! (std::abs (next - target) < 0.0001f))
+                {
+                    for (; i < m; ++i)
+                        out[i] = x;
+                    break;
+                }
+                while (i < m)
+                {
+                    x += (target - x) * k;
+                    if (std::abs (x - target) < 0.0001f)
+                    {
+                        x = target;
+                        stage = sustainStage;
+                        out[i++] = x;
+                        break;
+                    }
+                    out[i++] = x;
+                }
+            }
+            else if (stage == release)
+            {
+                const float k = releaseCoefficient;
+                while (i < m)
+                {
+                    x -= x * k;
+                    if (x < 0.00001f)
+                    {
+                        x = 0.0f;
+                        stage = idle;
+                        out[i++] = x;
+                        break;
+                    }
+                    out[i++] = x;
+                }
+            }
+            else
+            {
+                // Held: sustain stays at the sustain level, idle at its last level.
+                if (stage == sustainStage)
+                    x = sustain;
+                for (; i < m; ++i)
+                    out[i] = x;
+            }
         }
-        for (int i = 0; i < m; ++i)
-            out[i] = tick();
+        level = x;
     }
 
+    // One sample's step.
     float tick() noexcept
     {
-        switch (stage)
-        {
-            case attack:
-                level += attackStep;
-                if (level >= 1.0f)
-                {
-                    level = 1.0f;
-                    stage = decay;
-                }
-                break;
-            case decay:
-                level += (sustain - level) * decayCoefficient;
-                if (std::abs (level - sustain) < 0.0001f)
-                {
-                    level = sustain;
-                    stage = sustainStage;
-                }
-                break;
-            case sustainStage:
-                level = sustain;
-                break;
-            case release:
-                level -= level * releaseCoefficient;
-                if (level < 0.00001f)
-                {
-                    stage = idle;
-                    level = 0.0f;
-                }
-                break;
-            default:
-                break;
-        }
-        return level;
+        float out;
+        process (&out, 1);
+        return out;
     }
 };

@@ -26,6 +26,89 @@ int mipLevelFor (float headroom) noexcept
 }
 
 inline bool isFinite (float x) noexcept { return std::isfinite (x); }
+
+using ostra::Float4;
+
+Float4 loadFloat4 (const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+void storeFloat4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+
+// Tells whether any of many small arrays holds an infinite or NaN value, in one pass:
+// x * 0 is 0 for every finite x and NaN for any other, and a NaN stays in the sum. Cheaper
+// than testing each array on its own, a handful of values at a time.
+struct FiniteProbe
+{
+    Float4 sum {};
+    float tail = 0.0f;
+
+    void add (const float* x, int n) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            sum += loadFloat4 (x + i) * 0.0f;
+        for (; i < n; ++i)
+            tail += x[i] * 0.0f;
+    }
+    bool allFinite() const noexcept { return sum[0] + sum[1] + sum[2] + sum[3] + tail == 0.0f; }
+};
+
+// Rows r0..r3 of a 4 x 4 block become its columns.
+void transpose (Float4& r0, Float4& r1, Float4& r2, Float4& r3) noexcept
+{
+    const Float4 t0 = __builtin_shufflevector (r0, r1, 0, 4, 1, 5);
+    const Float4 t1 = __builtin_shufflevector (r2, r3, 0, 4, 1, 5);
+    const Float4 t2 = __builtin_shufflevector (r0, r1, 2, 6, 3, 7);
+    const Float4 t3 = __builtin_shufflevector (r2, r3, 2, 6, 3, 7);
+    r0 = __builtin_shufflevector (t0, t1, 0, 1, 4, 5);
+    r1 = __builtin_shufflevector (t0, t1, 2, 3, 6, 7);
+    r2 = __builtin_shufflevector (t2, t3, 0, 1, 4, 5);
+    r3 = __builtin_shufflevector (t2, t3, 2, 3, 6, 7);
+}
+
+// The unison mix: each sample's n sub-voices, panned, summed from the first sub-voice
+// on and scaled. Four samples at a time, their rows of sub-voice outputs are turned
+// into one column per sub-voice, so the same sums in the same order run as vector
+// arithmetic.
+void mixUnison (const float (*mix)[ostra::maxUnison], int m, int n, const float* panL, const float* panR,
+                float scale, float* left, float* right) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= m; i += 4)
+    {
+        Float4 columns[ostra::maxUnison];
+        for (int first = 0; first < n; first += 4)
+        {
+            Float4* c = columns + first;
+            for (int r = 0; r < 4; ++r)
+                c[r] = loadFloat4 (mix[i + r] + first);
+            transpose (c[0], c[1], c[2], c[3]);
+        }
+        Float4 sumL {}, sumR {};
+        for (int k = 0; k < n; ++k)
+        {
+            sumL += columns[k] * panL[k];
+            sumR += columns[k] * panR[k];
+        }
+        storeFloat4 (left + i, sumL * scale);
+        storeFloat4 (right + i, sumR * scale);
+    }
+    for (; i < m; ++i)
+    {
+        float sumL = 0.0f, sumR = 0.0f;
+        for (int k = 0; k < n; ++k)
+        {
+            sumL += mix[i][k] * panL[k];
+            sumR += mix[i][k] * panR[k];
+        }
+        left[i] = sumL * scale;
+        right[i] = sumR * scale;
+    }
+}
 } // namespace
 
 // What the operators need for one sub-block: which of them play, in which order (D
@@ -147,9 +230,9 @@ void Voice::applyModulation (const VoiceContext& context) noexcept
     std::memcpy (norm + first, s.norm + first, sizeof (float) * (size_t) (last - first + 1));
     std::memcpy (plain + first, s.plain + first, sizeof (float) * (size_t) (last - first + 1));
 
-    // Only the destinations that some route reaches differ from the patch's values.
-    float sum[ModDest::lastVoice + 1] {};
-    bool marked[ModDest::lastVoice + 1] {};
+    // Only the destinations that some route reaches differ from the patch's values. The
+    // few of them are found by a search of the short list of those reached so far.
+    float sum[VoiceSettings::maxRoutes];
     int routed[VoiceSettings::maxRoutes];
     int routedCount = 0;
     const int routeCount = ostra::clampSafe (s.routeCount, 0, VoiceSettings::maxRoutes);
@@ -159,17 +242,22 @@ void Voice::applyModulation (const VoiceContext& context) noexcept
         const int d = route.destination;
         if (d < first || d > last || route.source < 1 || route.source >= ModSource::count)
             continue;
-        sum[d] += v[route.source] * route.amount;
-        if (! marked[d])
+        int slot = 0;
+        while (slot < routedCount && routed[slot] != d)
+            ++slot;
+        if (slot == routedCount)
+        {
             routed[routedCount++] = d;
-        marked[d] = true;
+            sum[slot] = 0.0f;
+        }
+        sum[slot] += v[route.source] * route.amount;
     }
 
     const auto* ranges = context.destinationRanges;
     for (int i = 0; i < routedCount; ++i)
     {
         const int j = routed[i];
-        const float n = ostra::clampSafe (s.norm[j] + sum[j], 0.0f, 1.0f);
+        const float n = ostra::clampSafe (s.norm[j] + sum[i], 0.0f, 1.0f);
         norm[j] = n;
         plain[j] = ranges[j].convertFrom0to1 (n);
     }
@@ -259,11 +347,18 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
 
 // Sub-voices spread evenly over -1..1, detuned by up to +-detune^2 semitones and panned
 // symmetrically by the width. Returns how many there are.
-[[gnu::always_inline]] inline int Voice::spreadUnison (const VoiceSettings& s, float (&detuneRatio)[maxUnison]) noexcept
+// The spread is computed again only when the count, detune or width moved: most
+// sub-blocks keep the last one and skip its sines and exponentials.
+[[gnu::always_inline]] inline int Voice::spreadUnison (const VoiceSettings& s) noexcept
 {
     const int n = s.unisonCount < 1 ? 1 : std::min (s.unisonCount, (int32_t) maxUnison);
-    const float spread = plain[ModDest::unisonDetune] * plain[ModDest::unisonDetune];
+    const float detune = plain[ModDest::unisonDetune];
     const float width = plain[ModDest::unisonWidth];
+    if (n == spreadFor.count && detune == spreadFor.detune && width == spreadFor.width)
+        return n;
+    spreadFor = { n, detune, width };
+
+    const float spread = detune * detune;
     for (int k = 0; k < n; ++k)
     {
         const float q = n == 1 ? 0.0f : 2.0f * (float) k / (float) (n - 1) - 1.0f;
@@ -273,7 +368,7 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
         const float angle = (pan + 1.0f) * pi * 0.25f;
         u.panLeft = std::cos (angle) * 1.41421356f;
         u.panRight = std::sin (angle) * 1.41421356f;
-        detuneRatio[k] = ostra::semitonesToRatio (u.detune);
+        unisonRatio[k] = ostra::semitonesToRatio (u.detune);
     }
     if (n == 1)
         unison[0].panLeft = unison[0].panRight = 1.0f;
@@ -282,8 +377,7 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
 
 // Each playing operator's pitch, table level, phase increments, the targets of its
 // ramps and its kernel.
-[[gnu::always_inline]] inline void Voice::planOperators (const VoiceContext& context, float pitch, int n, const float (&detuneRatio)[maxUnison],
-                           SubBlock& block) noexcept
+[[gnu::always_inline]] inline void Voice::planOperators (const VoiceContext& context, float pitch, int n, SubBlock& block) noexcept
 {
     const auto& s = context.settings;
     const float fs = (float) context.sampleRate;
@@ -324,7 +418,7 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
 
         const float baseIncrement = f / fs;
         for (int k = 0; k < n; ++k)
-            increments[op][k] = ostra::clampSafe (detuneRatio[k] * baseIncrement, 0.0f, 0.49f);
+            increments[op][k] = ostra::clampSafe (unisonRatio[k] * baseIncrement, 0.0f, 0.49f);
 
         setRamp (gainRamp[op], (1.0f - (1.0f - velocity) * os.velocity) * plain[ModDest::opLevel (op)], first);
         setRamp (outRamp[op], plain[ModDest::out (op)], first);
@@ -339,8 +433,11 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
         const int level = ostra::clampSafe (mipLevels[op], 0, ostra::Wavetable::numLevels - 1);
         plan.levelBase = table.data.data() + (size_t) level * (size_t) frames * tableStride;
         plan.bendExponent = 6.0f * w + 1.0f;
-        plan.crushSteps = std::exp2 (10.0f - 8.5f * w);
-        plan.crushLevels = std::exp2 (12.0f - 10.5f * w);
+        if (os.warpMode == warpCrush) // only the crush kernels read these
+        {
+            plan.crushSteps = std::exp2 (10.0f - 8.5f * w);
+            plan.crushLevels = std::exp2 (12.0f - 10.5f * w);
+        }
         block.runners[op] = runnersFor (os.warpMode, frames > 1, lanes);
         block.order[activeCount++] = op;
     }
@@ -415,20 +512,26 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
             plan.gain[i] = (g0 + gStep * a1) * envLevels[i];
             plan.out[i] = o0 + oStep * a1;
             plan.warp[i] = w0 + wStep * a1;
-            if (frames > 1)
+        }
+        if (frames > 1)
+        {
+            // The last pair of frames starts at frames - 2: a position of 1 reads it
+            // wholly mixed into the last frame.
+            const float span = (float) (frames - 1);
+            const int lastPair = frames - 2;
+            for (int i = 0; i < m; ++i)
             {
-                const float fp = (float) (frames - 1) * ostra::clampSafe (p0 + pStep * a1, 0.0f, 1.0f);
-                int fi = (int) fp;
-                if (fi >= frames - 1)
-                    fi = std::max (frames - 2, 0);
+                const float fp = span * ostra::clampSafe (p0 + pStep * (float) (i + 1), 0.0f, 1.0f);
+                const int truncatedIndex = (int) fp;
+                const int fi = truncatedIndex > lastPair ? lastPair : truncatedIndex;
                 plan.frameOffset[i] = fi * tableStride;
                 plan.frameMix[i] = fp - (float) fi;
             }
-            else
-            {
-                plan.frameOffset[i] = 0;
-                plan.frameMix[i] = 0.0f;
-            }
+        }
+        else
+        {
+            std::fill (plan.frameOffset, plan.frameOffset + m, 0);
+            std::fill (plan.frameMix, plan.frameMix + m, 0.0f);
         }
     }
 }
@@ -473,26 +576,21 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
                     block.runners[order[a]].sample (block.plans[order[a]], work, i);
         }
 
+        // Back only the lanes in use, as a select over all eight: fixed-length loops
+        // instead of copies of n floats.
         for (int a = 0; a < activeCount; ++a)
         {
             const int op = order[a];
-            std::memcpy (phase[op], work.phase[op], sizeof (float) * (size_t) n);
-            std::memcpy (lastOut[op], work.last[op], sizeof (float) * (size_t) n);
-            std::memcpy (previousOut[op], work.previous[op], sizeof (float) * (size_t) n);
+            for (int k = 0; k < maxUnison; ++k)
+            {
+                const bool used = k < n;
+                phase[op][k] = used ? work.phase[op][k] : phase[op][k];
+                lastOut[op][k] = used ? work.last[op][k] : lastOut[op][k];
+                previousOut[op][k] = used ? work.previous[op][k] : previousOut[op][k];
+            }
         }
 
-        for (int i = 0; i < m; ++i)
-        {
-            const float* mix = work.mix[i];
-            float sumL = 0.0f, sumR = 0.0f;
-            for (int k = 0; k < n; ++k)
-            {
-                sumL += mix[k] * panL[k];
-                sumR += mix[k] * panR[k];
-            }
-            bufL[i] = sumL * unisonScale;
-            bufR[i] = sumR * unisonScale;
-        }
+        mixUnison (work.mix, m, n, panL, panR, unisonScale, bufL, bufR);
     }
 
     for (int op = 0; op < numOperators; ++op)
@@ -513,6 +611,17 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
 {
     const float invM = 1.0f / (float) m;
     const float amp0 = ampRamp[0], ampStep = (ampRamp[1] - amp0) * invM;
+    if (! stealing)
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            const float g = (amp0 + ampStep * (float) (i + 1)) * ampEnv[i];
+            left[i] += g * bufL[i];
+            right[i] += g * bufR[i];
+        }
+        return;
+    }
+
     bool fadeEnded = false;
     for (int i = 0; i < m; ++i)
     {
@@ -558,11 +667,10 @@ void Voice::render (const VoiceContext& context, float* left, float* right, int 
 
     // ---- Control rate: once per sub-block -------------------------------------------
     const float pitch = updateControls (context, dt);
-    float detuneRatio[maxUnison];
-    const int n = spreadUnison (s, detuneRatio);
+    const int n = spreadUnison (s);
     SubBlock block;
     block.invM = 1.0f / (float) m;
-    planOperators (context, pitch, n, detuneRatio, block);
+    planOperators (context, pitch, n, block);
     routeFm (block, m);
     setUpNoiseFilterAndAmp (context, pitch);
 
@@ -596,10 +704,16 @@ void Voice::guardState() noexcept
             ramp[0] = ramp[1] = 0.0f;
     };
     constexpr int opRamps = 2 * numOperators;
-    if (! (ostra::allFinite (gainRamp[0], opRamps) && ostra::allFinite (outRamp[0], opRamps)
-           && ostra::allFinite (positionRamp[0], opRamps) && ostra::allFinite (warpRamp[0], opRamps)
-           && ostra::allFinite (fmRamp[0], 2 * ostra::numFmPairs) && ostra::allFinite (noiseRamp, 2)
-           && ostra::allFinite (ampRamp, 2) && ostra::allFinite (mixRamp, 2)))
+    FiniteProbe ramps;
+    ramps.add (gainRamp[0], opRamps);
+    ramps.add (outRamp[0], opRamps);
+    ramps.add (positionRamp[0], opRamps);
+    ramps.add (warpRamp[0], opRamps);
+    ramps.add (fmRamp[0], 2 * ostra::numFmPairs);
+    ramps.add (noiseRamp, 2);
+    ramps.add (ampRamp, 2);
+    ramps.add (mixRamp, 2);
+    if (! ramps.allFinite())
     {
         for (int op = 0; op < numOperators; ++op)
         {
@@ -619,8 +733,11 @@ void Voice::guardState() noexcept
     if (! isFinite (noise.noiseLowpass))
         noise.noiseLowpass = 0.0f;
     constexpr int lanes = numOperators * maxUnison;
-    const bool operatorsFinite = ostra::allFinite (phase[0], lanes) && ostra::allFinite (lastOut[0], lanes)
-                                 && ostra::allFinite (previousOut[0], lanes);
+    FiniteProbe operators;
+    operators.add (phase[0], lanes);
+    operators.add (lastOut[0], lanes);
+    operators.add (previousOut[0], lanes);
+    const bool operatorsFinite = operators.allFinite();
     for (int op = 0; op < numOperators && ! operatorsFinite; ++op)
         for (int k = 0; k < maxUnison; ++k)
         {

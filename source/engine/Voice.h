@@ -70,6 +70,13 @@ public:
     float stealFade = 1.0f;
     float stealStep = 0.0f;
     UnisonVoice unison[maxUnison];
+    float unisonRatio[maxUnison] {}; // each sub-voice's frequency ratio from its detune
+    // The unison count, detune and width the spread above was computed for.
+    struct SpreadInputs
+    {
+        int count = 0;
+        float detune = NAN, width = NAN;
+    } spreadFor;
     // Operator state per operator and unison sub-voice.
     float phase[numOperators][maxUnison] {};
     float lastOut[numOperators][maxUnison] {};
@@ -100,9 +107,8 @@ private:
 
     // The steps of render, in order.
     float updateControls (const VoiceContext& context, float dt) noexcept;
-    int spreadUnison (const VoiceSettings& s, float (&detuneRatio)[maxUnison]) noexcept;
-    void planOperators (const VoiceContext& context, float pitch, int unisonCount, const float (&detuneRatio)[maxUnison],
-                        SubBlock& block) noexcept;
+    int spreadUnison (const VoiceSettings& s) noexcept;
+    void planOperators (const VoiceContext& context, float pitch, int unisonCount, SubBlock& block) noexcept;
     void routeFm (SubBlock& block, int m) noexcept;
     void setUpNoiseFilterAndAmp (const VoiceContext& context, float pitch) noexcept;
     void fillOperatorRamps (const VoiceSettings& s, SubBlock& block, int m) noexcept;
