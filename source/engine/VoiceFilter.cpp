@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 void VoiceFilter::prepare()
 {
@@ -120,6 +121,21 @@ void VoiceFilter::processSvf (float* left, float* right, int m, float mixStart, 
     storeChannels (svfState, s1, s2, t1, t2);
 }
 
+namespace
+{
+// The ladder's saturator: fastTanh, computing only its part below 1 when every lane is
+// below 1 in magnitude (nearly every sample of a played sound), the same result. The
+// ladder's feedback makes each sample wait for the previous sample's saturator, and
+// the exponential of the part above 1 would make that wait half as long again.
+Float4 ladderTanh (Float4 x) noexcept
+{
+    const Float4 ax = ostra::floatOf (ostra::bitsOf (x) & 0x7fffffff);
+    if (_mm_movemask_ps ((__m128) (ax < 1.0f)) == 0xf)
+        return ostra::tanhBelowOne (x);
+    return ostra::fastTanh (x);
+}
+} // namespace
+
 // The ladder's channels side by side in the same way.
 void VoiceFilter::processLadder (float* left, float* right, int m, float mixStart, float mixStep) noexcept
 {
@@ -138,7 +154,7 @@ void VoiceFilter::processLadder (float* left, float* right, int m, float mixStar
         const Float4 in = { left[i], right[i], 0.0f, 0.0f };
         const Float4 v = driveIn (in);
         const Float4 s = (q3 * z1 + q2 * z2 + q * z3 + z4) * invOnePlusG;
-        const Float4 u = 1.25f * ostra::fastTanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
+        const Float4 u = 1.25f * ladderTanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
         Float4 t = q * (u - z1);
         const Float4 y1 = t + z1;
         z1 = y1 + t;
