@@ -551,7 +551,7 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
     }
 }
 
-void Voice::renderSource (const VoiceContext& context, Signal& signal, int m) noexcept
+[[gnu::always_inline]] inline void Voice::renderSource (const VoiceContext& context, Signal& signal, int m) noexcept
 {
     const auto& s = context.settings;
     const float dt = (float) m / (float) context.sampleRate;
@@ -575,13 +575,15 @@ void Voice::renderSource (const VoiceContext& context, Signal& signal, int m) no
     envelopes[env3Envelope].process (envLevels, m);
     fillOperatorRamps (s, block, m);
 
+    std::fill (signal.left, signal.left + m, 0.0f);
+    std::fill (signal.right, signal.right + m, 0.0f);
     runOperators (block, m, n, signal.left, signal.right);
 
     if (s.noiseOn)
         noise.process (signal.left, signal.right, m, noiseRamp[0], noiseRamp[1]);
 }
 
-void Voice::renderOutput (const Signal& signal, float* left, float* right, int m) noexcept
+[[gnu::always_inline]] inline void Voice::renderOutput (const Signal& signal, float* left, float* right, int m) noexcept
 {
     applyAmp (left, right, signal.left, signal.right, signal.ampEnv, m);
     finishSubBlock();

@@ -105,8 +105,8 @@ private:
     // and its amp envelope.
     struct Signal
     {
-        float left[maxSubBlock] {};
-        float right[maxSubBlock] {};
+        float left[maxSubBlock];
+        float right[maxSubBlock];
         float ampEnv[maxSubBlock];
     };
     // render's halves: everything before the filter, and everything after.
