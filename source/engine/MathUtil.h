@@ -101,16 +101,22 @@ inline F expSmallPositive (F y) noexcept
 
 // tanh within 1e-7 relative (libm's tanhf is within 1.7e-7) and without a branch, so
 // a filter's saturation costs a few dozen flops instead of a library call: a [7/6]
-// Pade approximant below 1, 1 - 2 / (e^2|x| + 1) above. NaN stays NaN. F is float or
-// Float4.
+// Pade approximant below 1 (tanhBelowOne, which serves alone where |x| < 1 is known),
+// 1 - 2 / (e^2|x| + 1) above. NaN stays NaN. F is float or Float4.
+template <typename F>
+inline F tanhBelowOne (F x) noexcept
+{
+    const F x2 = x * x;
+    const F den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + x2 * 28.0f));
+    return x + x * (x2 * (-45045.0f + x2 * (-2772.0f - 27.0f * x2)) / den);
+}
+
 template <typename F>
 inline F fastTanh (F x) noexcept
 {
     const auto sign = bitsOf (x) & (int32_t) 0x80000000u;
     const F ax = floatOf (bitsOf (x) & 0x7fffffff);
-    const F x2 = x * x;
-    const F den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + x2 * 28.0f));
-    const F small = x + x * (x2 * (-45045.0f + x2 * (-2772.0f - 27.0f * x2)) / den);
+    const F small = tanhBelowOne (x);
     const F e = expSmallPositive (2.0f * (ax < 9.0f ? ax : F {} + 9.0f));
     // 1 - 2 / (e + 1) is never negative: the sign of x is or-ed onto it.
     const F large = floatOf (bitsOf (1.0f - 2.0f / (e + 1.0f)) | sign);

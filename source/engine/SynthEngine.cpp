@@ -319,17 +319,40 @@ void SynthEngine::render (float* left, float* right, int numSamples)
         const int m = std::min (subBlockSize, numSamples - offset);
         glide.step (m);
         advanceGlobalLfos (m);
-        for (auto& v : voices)
+        const auto startPending = [&voiceContext] (Voice& v)
         {
-            if (v.isSounding())
-                v.render (voiceContext, left + offset, right + offset, m);
             if (! v.isSounding() && v.pendingNote >= 0)
             {
                 const int key = v.pendingNote;
                 v.pendingNote = -1;
                 v.start (voiceContext, key, v.pendingVelocity, v.pendingGlideFrom);
             }
+        };
+        // Sounding voices render two at a time; a voice that falls silent then starts
+        // its pending note, as does a silent one at once (voices do not affect each
+        // other until they are summed, in voice order).
+        Voice* sounding[2];
+        int count = 0;
+        const auto renderSounding = [&]
+        {
+            Voice::render (voiceContext, sounding, count, left + offset, right + offset, m);
+            for (int k = 0; k < count; ++k)
+                startPending (*sounding[k]);
+            count = 0;
+        };
+        for (auto& v : voices)
+        {
+            if (! v.isSounding())
+            {
+                startPending (v);
+                continue;
+            }
+            sounding[count++] = &v;
+            if (count == 2)
+                renderSounding();
         }
+        if (count > 0)
+            renderSounding();
     }
     publish();
 }

@@ -660,7 +660,7 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
     }
 }
 
-void Voice::render (const VoiceContext& context, float* left, float* right, int m) noexcept
+[[gnu::always_inline]] inline void Voice::renderSource (const VoiceContext& context, Signal& signal, int m) noexcept
 {
     const auto& s = context.settings;
     const float dt = (float) m / (float) context.sampleRate;
@@ -677,22 +677,45 @@ void Voice::render (const VoiceContext& context, float* left, float* right, int 
     // ---- Audio rate ---------------------------------------------------------------------
     // Envelopes first: they do not depend on the operators, so each runs over the
     // whole sub-block and the operator loop reads its per-sample gains.
-    float ampEnv[maxSubBlock], envLevels[maxSubBlock];
-    envelopes[ampEnvelope].process (ampEnv, m);
+    float envLevels[maxSubBlock];
+    envelopes[ampEnvelope].process (signal.ampEnv, m);
     envelopes[env2Envelope].process (envLevels, m);
     envelopes[env3Envelope].process (envLevels, m);
     fillOperatorRamps (s, block, m);
 
-    float bufL[maxSubBlock] {}, bufR[maxSubBlock] {};
-    runOperators (block, m, n, bufL, bufR);
+    std::fill (signal.left, signal.left + m, 0.0f);
+    std::fill (signal.right, signal.right + m, 0.0f);
+    runOperators (block, m, n, signal.left, signal.right);
 
     if (s.noiseOn)
-        noise.process (bufL, bufR, m, noiseRamp[0], noiseRamp[1]);
-    if (s.filterOn)
-        filter.process (bufL, bufR, m, mixRamp[0], mixRamp[1]);
+        noise.process (signal.left, signal.right, m, noiseRamp[0], noiseRamp[1]);
+}
 
-    applyAmp (left, right, bufL, bufR, ampEnv, m);
+[[gnu::always_inline]] inline void Voice::renderOutput (const Signal& signal, float* left, float* right, int m) noexcept
+{
+    applyAmp (left, right, signal.left, signal.right, signal.ampEnv, m);
     finishSubBlock();
+}
+
+void Voice::render (const VoiceContext& context, Voice* const* voices, int count, float* left, float* right, int m) noexcept
+{
+    Signal signal[2];
+    for (int v = 0; v < count; ++v)
+        voices[v]->renderSource (context, signal[v], m);
+
+    if (context.settings.filterOn)
+    {
+        VoiceFilter::Block blocks[2];
+        for (int v = 0; v < count; ++v)
+            blocks[v] = { signal[v].left, signal[v].right, voices[v]->mixRamp[0], voices[v]->mixRamp[1] };
+        if (count == 2)
+            VoiceFilter::processTwo (voices[0]->filter, blocks[0], voices[1]->filter, blocks[1], m);
+        else
+            voices[0]->filter.process (blocks[0].left, blocks[0].right, m, blocks[0].mixStart, blocks[0].mixEnd);
+    }
+
+    for (int v = 0; v < count; ++v)
+        voices[v]->renderOutput (signal[v], left, right, m);
 }
 
 void Voice::guardState() noexcept

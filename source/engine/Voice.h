@@ -24,7 +24,8 @@ struct UnisonVoice
 
 // One note: key, gate, pitch with glide, seven envelopes, four LFOs, drift, up to eight
 // unison sub-voices of four wavetable operators with FM, noise and filter. The engine
-// calls render() for every sounding voice once per sub-block of at most 32 samples.
+// calls render() for every sounding voice once per sub-block of at most 32 samples,
+// two voices at a time where it can.
 class Voice
 {
 public:
@@ -43,8 +44,10 @@ public:
     void start (const VoiceContext& context, int key, float newVelocity, float glideFrom) noexcept;
     void release() noexcept;
     void beginStealFade() noexcept;
-    // Adds m (1..32) samples into left and right.
-    void render (const VoiceContext& context, float* left, float* right, int m) noexcept;
+    // Adds m (1..32) samples of one or two voices (count) into left and right, in the
+    // order given. Two voices run their filters side by side (VoiceFilter::processTwo).
+    static void render (const VoiceContext& context, Voice* const* voices, int count, float* left, float* right,
+                        int m) noexcept;
     void applyModulation (const VoiceContext& context) noexcept;
 
     bool isSounding() const noexcept { return envelopes[ampEnvelope].stage != Envelope::idle || stealing; }
@@ -105,7 +108,19 @@ private:
     // The operators' work for one sub-block (defined with the render steps).
     struct SubBlock;
 
-    // The steps of render, in order.
+    // A sub-block's signal between the halves of render: the voice before its filter,
+    // and its amp envelope.
+    struct Signal
+    {
+        float left[maxSubBlock];
+        float right[maxSubBlock];
+        float ampEnv[maxSubBlock];
+    };
+    // render's halves: everything before the filter, and everything after.
+    void renderSource (const VoiceContext& context, Signal& signal, int m) noexcept;
+    void renderOutput (const Signal& signal, float* left, float* right, int m) noexcept;
+
+    // The steps of renderSource and renderOutput, in order.
     float updateControls (const VoiceContext& context, float dt) noexcept;
     int spreadUnison (const VoiceSettings& s) noexcept;
     void planOperators (const VoiceContext& context, float pitch, int unisonCount, SubBlock& block) noexcept;

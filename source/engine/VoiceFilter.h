@@ -27,6 +27,18 @@ public:
     // ramp (start, end), and moves the comb write position on by m.
     void process (float* left, float* right, int m, float mixStart, float mixEnd) noexcept;
 
+    // One voice's sub-block for processTwo: its channels and its mix ramp.
+    struct Block
+    {
+        float* left = nullptr;
+        float* right = nullptr;
+        float mixStart = 0.0f, mixEnd = 0.0f;
+    };
+    // Two voices' filters at once, each with the result process gives it alone. The
+    // ladder and the state-variable filter wait every sample on their own feedback;
+    // two voices side by side in one register share those waits.
+    static void processTwo (VoiceFilter& a, const Block& blockA, VoiceFilter& b, const Block& blockB, int m) noexcept;
+
     // Clears state that has become infinite or NaN so the voice recovers.
     void guard() noexcept;
 
@@ -40,13 +52,14 @@ public:
     float combDelay = 1.0f, combFeedback = 0.0f;
 
 private:
-    template <int T>
-    void processSvf (float* left, float* right, int m, float mixStart, float mixStep) noexcept;
-    void processLadder (float* left, float* right, int m, float mixStart, float mixStep) noexcept;
+    struct Lanes;
+    template <int T, int Voices>
+    static void processSvf (const Lanes& lanes, int m) noexcept;
+    template <int Voices>
+    static void processLadder (const Lanes& lanes, int m) noexcept;
+    template <int Voices>
+    static void processSideBySide (const Lanes& lanes, int m) noexcept;
     void processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
-
-    template <typename F>
-    F driveIn (F x) const noexcept;
 
     // Sub-block constants.
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, ladderL4 = 0.0f;

@@ -122,6 +122,64 @@ TEST (VoiceFilter, EachChannelIsFilteredAsIfAlone)
         }
 }
 
+// The engine filters two voices side by side: each must come out as if filtered alone,
+// for every type, with its own cutoff, resonance, drive and mix.
+TEST (VoiceFilter, TwoVoicesSideBySideAreEachFilteredAsIfAlone)
+{
+    constexpr int n = 256;
+    struct VoiceCase
+    {
+        float cutoff, resonance, drive, mixStart;
+        float hz; // of its test tone
+    };
+    const VoiceCase voices[2] = { { 900.0f, 0.8f, 0.0f, 1.0f, 0.05f }, { 3000.0f, 0.3f, 1.0f, 0.6f, 0.23f } };
+    struct Filtered
+    {
+        VoiceFilter filter;
+        std::vector<float> left, right;
+    };
+    auto start = [&] (int type, const VoiceCase& v, bool driven)
+    {
+        auto f = std::make_unique<Filtered>();
+        f->filter.prepare();
+        f->filter.setCoefficients (type, v.cutoff, v.resonance, 48000.0);
+        f->filter.setDrive (v.drive, driven);
+        for (int i = 0; i < n; ++i)
+        {
+            f->left.push_back (0.9f * std::sin (v.hz * (float) i));
+            f->right.push_back (0.6f * std::sin (v.hz * 1.5f * (float) i + 1.0f));
+        }
+        return f;
+    };
+    for (int type = VoiceFilter::lp12; type <= VoiceFilter::combMinus; ++type)
+        for (bool driven : { false, true })
+        {
+            // The second voice of a pair may even have another type: then each runs alone.
+            for (int otherType : { type, (type + 1) % (VoiceFilter::combMinus + 1) })
+            {
+                std::unique_ptr<Filtered> alone[2] = { start (type, voices[0], driven), start (otherType, voices[1], driven) };
+                std::unique_ptr<Filtered> paired[2] = { start (type, voices[0], driven), start (otherType, voices[1], driven) };
+                for (int i = 0; i < n; i += 32)
+                {
+                    VoiceFilter::Block blocks[2];
+                    for (int v = 0; v < 2; ++v)
+                    {
+                        auto& a = *alone[v];
+                        a.filter.process (a.left.data() + i, a.right.data() + i, 32, voices[v].mixStart, 1.0f);
+                        blocks[v] = { paired[v]->left.data() + i, paired[v]->right.data() + i, voices[v].mixStart, 1.0f };
+                    }
+                    VoiceFilter::processTwo (paired[0]->filter, blocks[0], paired[1]->filter, blocks[1], 32);
+                }
+                for (int v = 0; v < 2; ++v)
+                {
+                    EXPECT_EQ (alone[v]->left, paired[v]->left) << "type " << type << "/" << otherType << " voice " << v;
+                    EXPECT_EQ (alone[v]->right, paired[v]->right) << "type " << type << "/" << otherType << " voice " << v;
+                }
+                EXPECT_GT (sig::rms (paired[1]->left), 0.01f);
+            }
+        }
+}
+
 TEST (VoiceNoise, ColourMovesTheSpectrum)
 {
     auto bandRatioDb = [] (float colour)
