@@ -130,7 +130,7 @@ struct Voice::Source
 {
     SubBlock block;
     OperatorWork work;
-    Signal signal;
+    Signal* signal = nullptr;
     int unisonCount = 1;
 };
 
@@ -527,15 +527,18 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
         {
             // The last pair of frames starts at frames - 2: a position of 1 reads it
             // wholly mixed into the last frame.
+            // The frame index is worked in floats, where SSE2 has the vector forms (it has
+            // no 32-bit integer multiply or minimum): whole numbers below 2^24, so exact.
+            static_assert ((long long) ostra::Wavetable::maxFrames * tableStride < (1 << 24));
             const float span = (float) (frames - 1);
-            const int lastPair = frames - 2;
+            const float lastPair = (float) (frames - 2);
             for (int i = 0; i < m; ++i)
             {
                 const float fp = span * ostra::clampSafe (p0 + pStep * (float) (i + 1), 0.0f, 1.0f);
-                const int truncatedIndex = (int) fp;
-                const int fi = truncatedIndex > lastPair ? lastPair : truncatedIndex;
-                plan.frameOffset[i] = fi * tableStride;
-                plan.frameMix[i] = fp - (float) fi;
+                const float truncated = (float) (int) fp;
+                const float fi = truncated > lastPair ? lastPair : truncated;
+                plan.frameOffset[i] = (int) (fi * (float) tableStride);
+                plan.frameMix[i] = fp - fi;
             }
         }
         else
@@ -729,7 +732,7 @@ void Voice::runKernels (Source* const* sources, int count, int m) noexcept
     // Envelopes first: they do not depend on the operators, so each runs over the
     // whole sub-block and the operator loop reads its per-sample gains.
     float envLevels[maxSubBlock];
-    envelopes[ampEnvelope].process (src.signal.ampEnv, m);
+    envelopes[ampEnvelope].process (src.signal->ampEnv, m);
     envelopes[env2Envelope].process (envLevels, m);
     envelopes[env3Envelope].process (envLevels, m);
     fillOperatorRamps (s, block, m);
@@ -739,7 +742,7 @@ void Voice::runKernels (Source* const* sources, int count, int m) noexcept
 
 [[gnu::always_inline]] inline void Voice::endSource (const VoiceContext& context, Source& src, int m) noexcept
 {
-    auto& signal = src.signal;
+    auto& signal = *src.signal;
     std::fill (signal.left, signal.left + m, 0.0f);
     std::fill (signal.right, signal.right + m, 0.0f);
     endOperators (src.block, src.work, m, src.unisonCount, signal.left, signal.right);
@@ -756,27 +759,38 @@ void Voice::runKernels (Source* const* sources, int count, int m) noexcept
 
 void Voice::render (const VoiceContext& context, Voice* const* voices, int count, float* left, float* right, int m) noexcept
 {
-    Source source[2];
-    Source* sources[2] = { &source[0], &source[1] };
-    for (int v = 0; v < count; ++v)
-        voices[v]->beginSource (context, source[v], m);
-    runKernels (sources, count, m);
-    for (int v = 0; v < count; ++v)
-        voices[v]->endSource (context, source[v], m);
+    // The sources two at a time (their kernels side by side), the filters all together.
+    Signal signal[maxGroup];
+    for (int first = 0; first < count; first += 2)
+    {
+        // A fresh pair each time: a plan starts from its defaults (no routes yet).
+        Source source[2];
+        Source* sources[2] = { &source[0], &source[1] };
+        const int pair = std::min (2, count - first);
+        for (int v = 0; v < pair; ++v)
+        {
+            source[v].signal = &signal[first + v];
+            voices[first + v]->beginSource (context, source[v], m);
+        }
+        runKernels (sources, pair, m);
+        for (int v = 0; v < pair; ++v)
+            voices[first + v]->endSource (context, source[v], m);
+    }
 
     if (context.settings.filterOn)
     {
-        VoiceFilter::Block blocks[2];
+        VoiceFilter* filters[maxGroup] {};
+        VoiceFilter::Block blocks[maxGroup];
         for (int v = 0; v < count; ++v)
-            blocks[v] = { source[v].signal.left, source[v].signal.right, voices[v]->mixRamp[0], voices[v]->mixRamp[1] };
-        if (count == 2)
-            VoiceFilter::processTwo (voices[0]->filter, blocks[0], voices[1]->filter, blocks[1], m);
-        else
-            voices[0]->filter.process (blocks[0].left, blocks[0].right, m, blocks[0].mixStart, blocks[0].mixEnd);
+        {
+            filters[v] = &voices[v]->filter;
+            blocks[v] = { signal[v].left, signal[v].right, voices[v]->mixRamp[0], voices[v]->mixRamp[1] };
+        }
+        VoiceFilter::processGroup (filters, blocks, count, m);
     }
 
     for (int v = 0; v < count; ++v)
-        voices[v]->renderOutput (source[v].signal, left, right, m);
+        voices[v]->renderOutput (signal[v], left, right, m);
 }
 
 void Voice::guardState() noexcept

@@ -30,7 +30,7 @@ struct UnisonVoice
 // One note: key, gate, pitch with glide, seven envelopes, four LFOs, drift, up to eight
 // unison sub-voices of four wavetable operators with FM, noise and filter. The engine
 // calls render() for every sounding voice once per sub-block of at most 32 samples,
-// two voices at a time where it can.
+// several voices at a time where it can.
 class Voice
 {
 public:
@@ -49,8 +49,10 @@ public:
     void start (const VoiceContext& context, int key, float newVelocity, float glideFrom) noexcept;
     void release() noexcept;
     void beginStealFade() noexcept;
-    // Adds m (1..32) samples of one or two voices (count) into left and right, in the
-    // order given. Two voices run their filters side by side (VoiceFilter::processTwo).
+    // Adds m (1..32) samples of one to maxGroup voices (count) into left and right, in
+    // the order given. Voices side by side share their waits: pairs run their operator
+    // kernels together, and the group its filters (VoiceFilter::processGroup).
+    static constexpr int maxGroup = VoiceFilter::maxGroup;
     static void render (const VoiceContext& context, Voice* const* voices, int count, float* left, float* right,
                         int m) noexcept;
     void applyModulation (const VoiceContext& context) noexcept;
