@@ -86,13 +86,27 @@ namespace baseline
 // Compiled for AVX2 CPUs alone and run only where the CPU reports AVX2 (the operator
 // kernels' set decides): four voices to an AVX register, the same arithmetic in the
 // same order, no FMA. Two pairs in SSE2 registers would not fit the sixteen registers
-// and would spill their states every sample.
+// and would spill their states every sample. Clang (the fuzz build) refuses the inline
+// math of MathUtil.h, compiled for SSE2, inside AVX code; it filters in pairs.
+#if ! defined(__clang__)
 QUARN_WIDE_BEGIN
 namespace wide
 {
 #include "VoiceFilterLoops.inc"
 }
 QUARN_WIDE_END
+
+// Four voices of one type at once, when the AVX2 set is in use; false otherwise.
+bool processFourWide (VoiceFilter* const* filters, const VoiceFilter::Block* blocks, int m) noexcept
+{
+    if (ostra::operators::activeKernelSet() != ostra::operators::KernelSet::wide)
+        return false;
+    wide::processSideBySide<4> ({ filters, blocks }, m);
+    return true;
+}
+#else
+bool processFourWide (VoiceFilter* const*, const VoiceFilter::Block*, int) noexcept { return false; }
+#endif
 } // namespace
 
 void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept
@@ -157,14 +171,12 @@ void VoiceFilter::processGroup (VoiceFilter* const* filters, const Block* blocks
                 return false;
         return true;
     };
-    const bool fourWide = ostra::operators::activeKernelSet() == ostra::operators::KernelSet::wide;
     int first = 0;
     while (first < count)
     {
         int length = 1;
-        if (fourWide && sharedRun (first, 4))
+        if (sharedRun (first, 4) && processFourWide (filters + first, blocks + first, m))
         {
-            wide::processSideBySide<4> ({ filters + first, blocks + first }, m);
             length = 4;
         }
         else if (sharedRun (first, 2))
