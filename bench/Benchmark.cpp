@@ -346,7 +346,7 @@ void renderForCounting()
 
 // Every factory program holding a four-note chord, each run in a fresh instance at the
 // quality the program leaves set; names the slowest on each kernel set.
-void reportFactoryPrograms (double seconds)
+void reportFactoryPrograms (double seconds, const juce::Array<int>& only)
 {
     std::printf ("\nfactory programs, four-note chord (C4 E4 G4 B4), 48 kHz:\n");
     const int count = (int) getFactoryBank().size();
@@ -354,6 +354,8 @@ void reportFactoryPrograms (double seconds)
     double slowestFactor[2] { 1.0e30, 1.0e30 };
     for (int i = 0; i < count; ++i)
     {
+        if (! only.isEmpty() && ! only.contains (i))
+            continue;
         const auto label = juce::String (i) + " " + getFactoryBank()[(size_t) i].name;
         const auto figures = reportBySet (label, [&]
         {
@@ -374,8 +376,9 @@ void reportFactoryPrograms (double seconds)
 }
 } // namespace
 
-// quarn-bench [quick] [figure ...]: every figure, or only the named ones (tables,
-// default, rack, stress, engine, programs). "quick" renders one second per figure, for
+// quarn-bench [quick] [figure ...] [program ...]: every figure, or only the named ones
+// (tables, default, rack, stress, engine, programs); numbers pick factory programs for
+// the programs figure (all when none is given). "quick" renders one second per figure, for
 // profiling under callgrind. The voice figures show each operator kernel set the CPU
 // has side by side (see reportBySet), before and after in one run. "count" renders a fixed
 // stretch of the stress patch and nothing else, for scripts/count-instructions.sh.
@@ -383,12 +386,15 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     juce::StringArray figures;
+    juce::Array<int> programs;
     bool quick = false;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
         if (arg == "quick")
             quick = true;
+        else if (arg.containsOnly ("0123456789"))
+            programs.add (arg.getIntValue());
         else
             figures.add (arg);
     }
@@ -414,6 +420,6 @@ int main (int argc, char** argv)
     if (wanted ("engine"))
         benchSynthEngine (seconds);
     if (wanted ("programs"))
-        reportFactoryPrograms (quick ? 1.0 : 3.0);
+        reportFactoryPrograms (quick ? 1.0 : 3.0, programs);
     return 0;
 }

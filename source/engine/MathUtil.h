@@ -62,8 +62,8 @@ inline float fastSin (float x) noexcept
 typedef float Float4 __attribute__ ((vector_size (16)));
 typedef int32_t Int4 __attribute__ ((vector_size (16)));
 
-// Bit patterns and truncation to integers, for one float or four: what lets the
-// functions below serve both, each lane of four the scalar result bit for bit.
+// Bit patterns and truncation to integers, for one float or a vector: what lets the
+// functions below serve all, each lane the scalar result bit for bit.
 inline int32_t bitsOf (float x) noexcept
 {
     int32_t b;
@@ -81,8 +81,20 @@ inline Int4 bitsOf (Float4 x) noexcept { return (Int4) x; }
 inline Float4 floatOf (Int4 b) noexcept { return (Float4) b; }
 inline Int4 truncated (Float4 x) noexcept { return __builtin_convertvector (x, Int4); }
 
+// Eight floats: two SSE registers, or one AVX register where the code is built for it.
+// GCC notes that passing such a vector by value differs between builds with and without
+// AVX; these functions are inline and never cross a library boundary.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef float Float8 __attribute__ ((vector_size (32)));
+typedef int32_t Int8 __attribute__ ((vector_size (32)));
+[[gnu::always_inline]] inline Int8 bitsOf (Float8 x) noexcept { return (Int8) x; }
+[[gnu::always_inline]] inline Float8 floatOf (Int8 b) noexcept { return (Float8) b; }
+[[gnu::always_inline]] inline Int8 truncated (Float8 x) noexcept { return __builtin_convertvector (x, Int8); }
+#pragma GCC diagnostic pop
+
 // e^y for 0 <= y <= 18 (the caller limits it), within 2 ulp: Cody-Waite reduction by
-// ln 2 and a degree-7 polynomial, scaled through the exponent bits. F is float or Float4.
+// ln 2 and a degree-7 polynomial, scaled through the exponent bits. F is float, Float4 or Float8.
 template <typename F>
 inline F expSmallPositive (F y) noexcept
 {
@@ -102,7 +114,7 @@ inline F expSmallPositive (F y) noexcept
 // tanh within 1e-7 relative (libm's tanhf is within 1.7e-7) and without a branch, so
 // a filter's saturation costs a few dozen flops instead of a library call: a [7/6]
 // Pade approximant below 1 (tanhBelowOne, which serves alone where |x| < 1 is known),
-// 1 - 2 / (e^2|x| + 1) above. NaN stays NaN. F is float or Float4.
+// 1 - 2 / (e^2|x| + 1) above. NaN stays NaN. F is float, Float4 or Float8.
 template <typename F>
 inline F tanhBelowOne (F x) noexcept
 {

@@ -1,4 +1,5 @@
 #include "OperatorKernels.h"
+#include "WideTarget.h"
 
 #include "MathUtil.h"
 #include "Warp.h"
@@ -19,28 +20,19 @@ namespace baseline
 #include "OperatorKernelLoops.inc"
 }
 
-// Everything from here to pop_options is compiled for AVX2 CPUs alone and runs only
+// Everything from here to QUARN_WIDE_END is compiled for AVX2 CPUs alone and runs only
 // where the CPU reports AVX2: the lane loops as eight lanes to a register, the same
 // arithmetic in the same order. No FMA, so both sets round alike, sample for sample.
 // The table reads stay pairs of scalar loads: on the machine measured (an AMD EPYC),
 // AVX2 gathers of the four corners made the stress patch slower, not faster.
-#if defined(__clang__)
- #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
- #pragma GCC push_options
- #pragma GCC target("avx2")
-#endif
+QUARN_WIDE_BEGIN
 namespace wide
 {
 #define QUARN_WIDE_KERNELS 1
 #include "OperatorKernelLoops.inc"
 #undef QUARN_WIDE_KERNELS
 }
-#if defined(__clang__)
- #pragma clang attribute pop
-#else
- #pragma GCC pop_options
-#endif
+QUARN_WIDE_END
 
 namespace
 {

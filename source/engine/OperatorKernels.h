@@ -61,10 +61,14 @@ struct alignas (32) OperatorWork
 // block: the whole sub-block, for routings where every source is the operator itself
 // or a higher one: those ran before it over the whole sub-block and left their outputs
 // per sample, which it reads instead; the result is the same.
+//
+// blockTwo: block for two voices at once, sample by sample side by side in one loop;
+// each voice gets exactly what block gives it.
 struct OperatorRunners
 {
     void (*sample) (const OperatorPlan&, OperatorWork&, int) noexcept = nullptr;
     void (*block) (const OperatorPlan&, OperatorWork&, int) noexcept = nullptr;
+    void (*blockTwo) (const OperatorPlan&, OperatorWork&, const OperatorPlan&, OperatorWork&, int) noexcept = nullptr;
 };
 
 // A single sub-voice runs scalar; up to four fill one SSE register, up to eight two

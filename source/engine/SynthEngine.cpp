@@ -328,10 +328,10 @@ void SynthEngine::render (float* left, float* right, int numSamples)
                 v.start (voiceContext, key, v.pendingVelocity, v.pendingGlideFrom);
             }
         };
-        // Sounding voices render two at a time; a voice that falls silent then starts
-        // its pending note, as does a silent one at once (voices do not affect each
-        // other until they are summed, in voice order).
-        Voice* sounding[2];
+        // Sounding voices render in groups (Voice::render); a voice that falls silent
+        // then starts its pending note, as does a silent one at once (voices do not
+        // affect each other until they are summed, in voice order).
+        Voice* sounding[Voice::maxGroup];
         int count = 0;
         const auto renderSounding = [&]
         {
@@ -348,7 +348,7 @@ void SynthEngine::render (float* left, float* right, int numSamples)
                 continue;
             }
             sounding[count++] = &v;
-            if (count == 2)
+            if (count == Voice::maxGroup)
                 renderSounding();
         }
         if (count > 0)

@@ -124,6 +124,16 @@ struct Voice::SubBlock
     float invM = 1.0f; // 1 / the sub-block's length, for the ramps
 };
 
+// One voice's sub-block from its controls to its signal before the filter: the plan,
+// the operators' working state, and the signal.
+struct Voice::Source
+{
+    SubBlock block;
+    OperatorWork work;
+    Signal* signal = nullptr;
+    int unisonCount = 1;
+};
+
 void Voice::prepare (int voiceIndex)
 {
     index = voiceIndex;
@@ -517,15 +527,18 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
         {
             // The last pair of frames starts at frames - 2: a position of 1 reads it
             // wholly mixed into the last frame.
+            // The frame index is worked in floats, where SSE2 has the vector forms (it has
+            // no 32-bit integer multiply or minimum): whole numbers below 2^24, so exact.
+            static_assert ((long long) ostra::Wavetable::maxFrames * tableStride < (1 << 24));
             const float span = (float) (frames - 1);
-            const int lastPair = frames - 2;
+            const float lastPair = (float) (frames - 2);
             for (int i = 0; i < m; ++i)
             {
                 const float fp = span * ostra::clampSafe (p0 + pStep * (float) (i + 1), 0.0f, 1.0f);
-                const int truncatedIndex = (int) fp;
-                const int fi = truncatedIndex > lastPair ? lastPair : truncatedIndex;
-                plan.frameOffset[i] = fi * tableStride;
-                plan.frameMix[i] = fp - (float) fi;
+                const float truncated = (float) (int) fp;
+                const float fi = truncated > lastPair ? lastPair : truncated;
+                plan.frameOffset[i] = (int) (fi * (float) tableStride);
+                plan.frameMix[i] = fp - fi;
             }
         }
         else
@@ -536,44 +549,85 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
     }
 }
 
-// The kernels over a working copy of the operators' state, then the unison mix into the
-// voice's stereo pair. An operator that does not play outputs 0, and its memories follow
-// as if it had run.
-[[gnu::always_inline]] inline void Voice::runOperators (SubBlock& block, int m, int n, float* bufL, float* bufR) noexcept
+// The operators' state goes into a working copy for the kernels, and back afterwards
+// with the unison mix into the voice's stereo pair. An operator that does not play
+// outputs 0, and its memories follow as if it had run.
+[[gnu::always_inline]] inline void Voice::beginOperators (const SubBlock& block, OperatorWork& work, int m) noexcept
 {
-    const float unisonScale = 1.0f / std::sqrt ((float) n);
-    float panL[maxUnison], panR[maxUnison];
-    for (int k = 0; k < n; ++k)
+    work.increments = increments;
+    for (int a = 0; a < block.activeCount; ++a)
     {
-        panL[k] = unison[k].panLeft;
-        panR[k] = unison[k].panRight;
+        const int op = block.order[a];
+        std::memcpy (work.phase[op], phase[op], sizeof (phase[op]));
+        std::memcpy (work.last[op], lastOut[op], sizeof (lastOut[op]));
+        std::memcpy (work.previous[op], previousOut[op], sizeof (previousOut[op]));
     }
+    std::memset (work.mix, 0, sizeof (work.mix[0]) * (size_t) m);
+}
 
-    const int activeCount = block.activeCount;
-    const int* order = block.order;
-    if (activeCount > 0)
+// Each operator in turn over the sub-block, or all of them sample by sample (see
+// routeFm). Two voices that both run block-wise run each kernel they share in one loop,
+// sample by sample side by side: neither depends on the other, so the CPU overlaps one
+// voice's feedback chain (an operator reading its own last output) with the other's work.
+void Voice::runKernels (Source* const* sources, int count, int m) noexcept
+{
+    const auto runAlone = [m] (Source& src)
     {
-        OperatorWork work;
-        work.increments = increments;
-        for (int a = 0; a < activeCount; ++a)
-        {
-            const int op = order[a];
-            std::memcpy (work.phase[op], phase[op], sizeof (phase[op]));
-            std::memcpy (work.last[op], lastOut[op], sizeof (lastOut[op]));
-            std::memcpy (work.previous[op], previousOut[op], sizeof (previousOut[op]));
-        }
-        std::memset (work.mix, 0, sizeof (work.mix[0]) * (size_t) m);
-
+        const auto& block = src.block;
         if (block.blockWise)
         {
-            for (int a = 0; a < activeCount; ++a)
-                block.runners[order[a]].block (block.plans[order[a]], work, m);
+            for (int a = 0; a < block.activeCount; ++a)
+                block.runners[block.order[a]].block (block.plans[block.order[a]], src.work, m);
         }
         else
         {
             for (int i = 0; i < m; ++i)
-                for (int a = 0; a < activeCount; ++a)
-                    block.runners[order[a]].sample (block.plans[order[a]], work, i);
+                for (int a = 0; a < block.activeCount; ++a)
+                    block.runners[block.order[a]].sample (block.plans[block.order[a]], src.work, i);
+        }
+    };
+
+    if (count < 2 || ! sources[0]->block.blockWise || ! sources[1]->block.blockWise)
+    {
+        for (int v = 0; v < count; ++v)
+            runAlone (*sources[v]);
+        return;
+    }
+
+    // Voice by voice the operators keep their order (D first); the pairs are taken by
+    // position in that order.
+    Source& x = *sources[0];
+    Source& y = *sources[1];
+    const int shared = std::min (x.block.activeCount, y.block.activeCount);
+    for (int a = 0; a < std::max (x.block.activeCount, y.block.activeCount); ++a)
+    {
+        const int opX = a < x.block.activeCount ? x.block.order[a] : -1;
+        const int opY = a < y.block.activeCount ? y.block.order[a] : -1;
+        if (a < shared && x.block.runners[opX].blockTwo == y.block.runners[opY].blockTwo)
+        {
+            x.block.runners[opX].blockTwo (x.block.plans[opX], x.work, y.block.plans[opY], y.work, m);
+            continue;
+        }
+        if (opX >= 0)
+            x.block.runners[opX].block (x.block.plans[opX], x.work, m);
+        if (opY >= 0)
+            y.block.runners[opY].block (y.block.plans[opY], y.work, m);
+    }
+}
+
+[[gnu::always_inline]] inline void Voice::endOperators (const SubBlock& block, const OperatorWork& work, int m, int n,
+                                                        float* bufL, float* bufR) noexcept
+{
+    const int activeCount = block.activeCount;
+    const int* order = block.order;
+    if (activeCount > 0)
+    {
+        const float unisonScale = 1.0f / std::sqrt ((float) n);
+        float panL[maxUnison], panR[maxUnison];
+        for (int k = 0; k < n; ++k)
+        {
+            panL[k] = unison[k].panLeft;
+            panR[k] = unison[k].panRight;
         }
 
         // Back only the lanes in use, as a select over all eight: fixed-length loops
@@ -660,17 +714,17 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
     }
 }
 
-[[gnu::always_inline]] inline void Voice::renderSource (const VoiceContext& context, Signal& signal, int m) noexcept
+[[gnu::always_inline]] inline void Voice::beginSource (const VoiceContext& context, Source& src, int m) noexcept
 {
     const auto& s = context.settings;
     const float dt = (float) m / (float) context.sampleRate;
 
     // ---- Control rate: once per sub-block -------------------------------------------
     const float pitch = updateControls (context, dt);
-    const int n = spreadUnison (s);
-    SubBlock block;
+    src.unisonCount = spreadUnison (s);
+    auto& block = src.block;
     block.invM = 1.0f / (float) m;
-    planOperators (context, pitch, n, block);
+    planOperators (context, pitch, src.unisonCount, block);
     routeFm (block, m);
     setUpNoiseFilterAndAmp (context, pitch);
 
@@ -678,16 +732,22 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
     // Envelopes first: they do not depend on the operators, so each runs over the
     // whole sub-block and the operator loop reads its per-sample gains.
     float envLevels[maxSubBlock];
-    envelopes[ampEnvelope].process (signal.ampEnv, m);
+    envelopes[ampEnvelope].process (src.signal->ampEnv, m);
     envelopes[env2Envelope].process (envLevels, m);
     envelopes[env3Envelope].process (envLevels, m);
     fillOperatorRamps (s, block, m);
+    if (block.activeCount > 0)
+        beginOperators (block, src.work, m);
+}
 
+[[gnu::always_inline]] inline void Voice::endSource (const VoiceContext& context, Source& src, int m) noexcept
+{
+    auto& signal = *src.signal;
     std::fill (signal.left, signal.left + m, 0.0f);
     std::fill (signal.right, signal.right + m, 0.0f);
-    runOperators (block, m, n, signal.left, signal.right);
+    endOperators (src.block, src.work, m, src.unisonCount, signal.left, signal.right);
 
-    if (s.noiseOn)
+    if (context.settings.noiseOn)
         noise.process (signal.left, signal.right, m, noiseRamp[0], noiseRamp[1]);
 }
 
@@ -699,19 +759,34 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
 
 void Voice::render (const VoiceContext& context, Voice* const* voices, int count, float* left, float* right, int m) noexcept
 {
-    Signal signal[2];
-    for (int v = 0; v < count; ++v)
-        voices[v]->renderSource (context, signal[v], m);
+    // The sources two at a time (their kernels side by side), the filters all together.
+    Signal signal[maxGroup];
+    for (int first = 0; first < count; first += 2)
+    {
+        // A fresh pair each time: a plan starts from its defaults (no routes yet).
+        Source source[2];
+        Source* sources[2] = { &source[0], &source[1] };
+        const int pair = std::min (2, count - first);
+        for (int v = 0; v < pair; ++v)
+        {
+            source[v].signal = &signal[first + v];
+            voices[first + v]->beginSource (context, source[v], m);
+        }
+        runKernels (sources, pair, m);
+        for (int v = 0; v < pair; ++v)
+            voices[first + v]->endSource (context, source[v], m);
+    }
 
     if (context.settings.filterOn)
     {
-        VoiceFilter::Block blocks[2];
+        VoiceFilter* filters[maxGroup] {};
+        VoiceFilter::Block blocks[maxGroup];
         for (int v = 0; v < count; ++v)
+        {
+            filters[v] = &voices[v]->filter;
             blocks[v] = { signal[v].left, signal[v].right, voices[v]->mixRamp[0], voices[v]->mixRamp[1] };
-        if (count == 2)
-            VoiceFilter::processTwo (voices[0]->filter, blocks[0], voices[1]->filter, blocks[1], m);
-        else
-            voices[0]->filter.process (blocks[0].left, blocks[0].right, m, blocks[0].mixStart, blocks[0].mixEnd);
+        }
+        VoiceFilter::processGroup (filters, blocks, count, m);
     }
 
     for (int v = 0; v < count; ++v)

@@ -12,6 +12,11 @@
 
 #include <cstdint>
 
+namespace ostra::operators
+{
+struct OperatorWork;
+}
+
 // Detune and pan of one unison sub-voice. Its operator phases and output memories
 // live in the voice's operator-major arrays so that the per-sample loop runs across
 // the sub-voices over contiguous memory.
@@ -25,7 +30,7 @@ struct UnisonVoice
 // One note: key, gate, pitch with glide, seven envelopes, four LFOs, drift, up to eight
 // unison sub-voices of four wavetable operators with FM, noise and filter. The engine
 // calls render() for every sounding voice once per sub-block of at most 32 samples,
-// two voices at a time where it can.
+// several voices at a time where it can.
 class Voice
 {
 public:
@@ -44,8 +49,10 @@ public:
     void start (const VoiceContext& context, int key, float newVelocity, float glideFrom) noexcept;
     void release() noexcept;
     void beginStealFade() noexcept;
-    // Adds m (1..32) samples of one or two voices (count) into left and right, in the
-    // order given. Two voices run their filters side by side (VoiceFilter::processTwo).
+    // Adds m (1..32) samples of one to maxGroup voices (count) into left and right, in
+    // the order given. Voices side by side share their waits: pairs run their operator
+    // kernels together, and the group its filters (VoiceFilter::processGroup).
+    static constexpr int maxGroup = VoiceFilter::maxGroup;
     static void render (const VoiceContext& context, Voice* const* voices, int count, float* left, float* right,
                         int m) noexcept;
     void applyModulation (const VoiceContext& context) noexcept;
@@ -116,18 +123,26 @@ private:
         float right[maxSubBlock];
         float ampEnv[maxSubBlock];
     };
-    // render's halves: everything before the filter, and everything after.
-    void renderSource (const VoiceContext& context, Signal& signal, int m) noexcept;
+    // One voice's sub-block up to its filter (defined with the render steps).
+    struct Source;
+
+    // render's parts: everything before the operators' kernels, the kernels of one or
+    // two voices, everything from there to the filter, and everything after it.
+    void beginSource (const VoiceContext& context, Source& src, int m) noexcept;
+    static void runKernels (Source* const* sources, int count, int m) noexcept;
+    void endSource (const VoiceContext& context, Source& src, int m) noexcept;
     void renderOutput (const Signal& signal, float* left, float* right, int m) noexcept;
 
-    // The steps of renderSource and renderOutput, in order.
+    // The steps of beginSource, endSource and renderOutput, in order.
     float updateControls (const VoiceContext& context, float dt) noexcept;
     int spreadUnison (const VoiceSettings& s) noexcept;
     void planOperators (const VoiceContext& context, float pitch, int unisonCount, SubBlock& block) noexcept;
     void routeFm (SubBlock& block, int m) noexcept;
     void setUpNoiseFilterAndAmp (const VoiceContext& context, float pitch) noexcept;
     void fillOperatorRamps (const VoiceSettings& s, SubBlock& block, int m) noexcept;
-    void runOperators (SubBlock& block, int m, int unisonCount, float* bufL, float* bufR) noexcept;
+    void beginOperators (const SubBlock& block, ostra::operators::OperatorWork& work, int m) noexcept;
+    void endOperators (const SubBlock& block, const ostra::operators::OperatorWork& work, int m, int unisonCount,
+                       float* bufL, float* bufR) noexcept;
     void applyAmp (float* left, float* right, const float* bufL, const float* bufR, const float* ampEnv, int m) noexcept;
     void finishSubBlock() noexcept;
 

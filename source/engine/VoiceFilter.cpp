@@ -1,9 +1,20 @@
 #include "VoiceFilter.h"
+
+// Vectors of eight floats pass by value between this file's functions and the inline
+// math it includes, none of them seen outside; GCC's note that such passing differs
+// with AVX (given before the includes, as it is raised where a template is written)
+// does not concern them.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "MathUtil.h"
+#include "OperatorKernels.h"
+#include "WideTarget.h"
 
 #include <algorithm>
 #include <cmath>
-#include <xmmintrin.h>
+#include <cstring>
+#include <type_traits>
+#include <immintrin.h>
 
 void VoiceFilter::prepare()
 {
@@ -51,214 +62,52 @@ void VoiceFilter::setDrive (float drive, bool enabled) noexcept
 namespace
 {
 using ostra::Float4;
+using ostra::Float8;
 using ostra::Int4;
-using ChannelState = float[VoiceFilter::numChannels][4];
+using ostra::Int8;
 
 // The drive before the filter: a saturator whose gain rises with the drive amount,
-// bypassed when there is (next to) none. F is float or Float4.
+// bypassed when there is (next to) none. F is float or a vector of floats.
 template <typename F>
-F driven (F x, F gain, F compensation) noexcept
+[[gnu::always_inline]] inline F driven (F x, F gain, F compensation) noexcept
 {
     return ostra::fastTanh (x * gain) * compensation * 1.8f;
 }
 constexpr float drivenAbove = 1.001f;
 inline bool isDriven (float gain) noexcept { return gain > drivenAbove; }
+bool isComb (int type) noexcept { return type == VoiceFilter::combPlus || type == VoiceFilter::combMinus; }
 
-// The ladder's saturator: fastTanh, computing only its part below 1 when every lane is
-// below 1 in magnitude (nearly every sample of a played sound), the same result. The
-// ladder's feedback makes each sample wait for the previous sample's saturator, and
-// the exponential of the part above 1 would make that wait half as long again.
-Float4 ladderTanh (Float4 x) noexcept
+// Every x86-64 CPU: one or two voices to an SSE register.
+namespace baseline
 {
-    const Float4 ax = ostra::floatOf (ostra::bitsOf (x) & 0x7fffffff);
-    if (_mm_movemask_ps ((__m128) (ax < 1.0f)) == 0xf)
-        return ostra::tanhBelowOne (x);
-    return ostra::fastTanh (x);
+#include "VoiceFilterLoops.inc"
 }
+
+// Compiled for AVX2 CPUs alone and run only where the CPU reports AVX2 (the operator
+// kernels' set decides): four voices to an AVX register, the same arithmetic in the
+// same order, no FMA. Two pairs in SSE2 registers would not fit the sixteen registers
+// and would spill their states every sample. Clang (the fuzz build) refuses the inline
+// math of MathUtil.h, compiled for SSE2, inside AVX code; it filters in pairs.
+#if ! defined(__clang__)
+QUARN_WIDE_BEGIN
+namespace wide
+{
+#include "VoiceFilterLoops.inc"
+}
+QUARN_WIDE_END
+
+// Four voices of one type at once, when the AVX2 set is in use; false otherwise.
+bool processFourWide (VoiceFilter* const* filters, const VoiceFilter::Block* blocks, int m) noexcept
+{
+    if (ostra::operators::activeKernelSet() != ostra::operators::KernelSet::wide)
+        return false;
+    wide::processSideBySide<4> ({ filters, blocks }, m);
+    return true;
+}
+#else
+bool processFourWide (VoiceFilter* const*, const VoiceFilter::Block*, int) noexcept { return false; }
+#endif
 } // namespace
-
-// One or two voices' filters side by side in one SSE register: voice v's left and
-// right channels in lanes 2v and 2v + 1, each voice's coefficients in its own lanes
-// (a single voice leaves lanes 2 and 3 idle, at zero). Each lane runs the formula a
-// channel would run alone.
-struct VoiceFilter::Lanes
-{
-    VoiceFilter* voice[2];
-    const Block* block[2];
-
-    // A coefficient of each voice, in its lanes.
-    Float4 of (float VoiceFilter::* c) const noexcept
-    {
-        const Float4 v = { voice[0]->*c, voice[0]->*c, voice[1]->*c, voice[1]->*c };
-        return v;
-    }
-
-    // Entry j of a state of every channel, and the entries back.
-    Float4 state (ChannelState VoiceFilter::* st, int j) const noexcept
-    {
-        const Float4 v = { (voice[0]->*st)[0][j], (voice[0]->*st)[1][j], (voice[1]->*st)[0][j], (voice[1]->*st)[1][j] };
-        return v;
-    }
-    template <int Voices>
-    void store (ChannelState VoiceFilter::* st, Float4 v0, Float4 v1, Float4 v2, Float4 v3) const noexcept
-    {
-        const Float4 v[4] = { v0, v1, v2, v3 };
-        for (int n = 0; n < Voices; ++n)
-            for (int j = 0; j < 4; ++j)
-            {
-                (voice[n]->*st)[0][j] = v[j][2 * n];
-                (voice[n]->*st)[1][j] = v[j][2 * n + 1];
-            }
-    }
-
-    template <int Voices>
-    Float4 input (int i) const noexcept
-    {
-        if constexpr (Voices == 2)
-        {
-            const Float4 v = { block[0]->left[i], block[0]->right[i], block[1]->left[i], block[1]->right[i] };
-            return v;
-        }
-        const Float4 v = { block[0]->left[i], block[0]->right[i], 0.0f, 0.0f };
-        return v;
-    }
-    template <int Voices>
-    void output (int i, Float4 y) const noexcept
-    {
-        for (int n = 0; n < Voices; ++n)
-        {
-            block[n]->left[i] = y[2 * n];
-            block[n]->right[i] = y[2 * n + 1];
-        }
-    }
-
-    // The mix ramp's start and step per sub-block sample, in each voice's lanes.
-    Float4 mixStart() const noexcept
-    {
-        const Float4 v = { block[0]->mixStart, block[0]->mixStart, block[1]->mixStart, block[1]->mixStart };
-        return v;
-    }
-    Float4 mixStep (int m) const noexcept
-    {
-        const float a = (block[0]->mixEnd - block[0]->mixStart) / (float) m;
-        const float b = (block[1]->mixEnd - block[1]->mixStart) / (float) m;
-        const Float4 v = { a, a, b, b };
-        return v;
-    }
-
-    // The drive stage, lane by lane as a voice's channel would run it.
-    struct Drive
-    {
-        Float4 gain, compensation;
-        Int4 on;
-        bool any;
-
-        Float4 operator() (Float4 x) const noexcept { return any ? (on ? driven (x, gain, compensation) : x) : x; }
-    };
-    Drive drive() const noexcept
-    {
-        Drive d { of (&VoiceFilter::driveGain), of (&VoiceFilter::driveCompensation), {}, false };
-        d.on = d.gain > drivenAbove;
-        d.any = isDriven (voice[0]->driveGain) || isDriven (voice[1]->driveGain);
-        return d;
-    }
-};
-
-template <int T, int Voices>
-void VoiceFilter::processSvf (const Lanes& lanes, int m) noexcept
-{
-    Float4 s1 = lanes.state (&VoiceFilter::svfState, 0);
-    Float4 s2 = lanes.state (&VoiceFilter::svfState, 1);
-    Float4 t1 = lanes.state (&VoiceFilter::svfState, 2);
-    Float4 t2 = lanes.state (&VoiceFilter::svfState, 3);
-    const Float4 k = lanes.of (&VoiceFilter::filterK);
-    const Float4 a1 = lanes.of (&VoiceFilter::a1), a2 = lanes.of (&VoiceFilter::a2), a3 = lanes.of (&VoiceFilter::a3);
-    const Float4 mixStart = lanes.mixStart(), mixStep = lanes.mixStep (m);
-    const auto driveIn = lanes.drive();
-    for (int i = 0; i < m; ++i)
-    {
-        const Float4 in = lanes.template input<Voices> (i);
-        const Float4 v = driveIn (in);
-        const Float4 b = a1 * s1 + a2 * (v - s2);
-        const Float4 l = s2 + a2 * s1 + a3 * (v - s2);
-        s1 = 2.0f * b - s1;
-        s2 = 2.0f * l - s2;
-        Float4 out;
-        if constexpr (T == lp12)
-            out = l;
-        else if constexpr (T == hp12)
-            out = v - k * b - l;
-        else if constexpr (T == band)
-            out = k * b;
-        else if constexpr (T == notch)
-            out = v - k * b;
-        else
-        {
-            const Float4 h = v - k * b - l;
-            const Float4 b2 = a1 * t1 + a2 * (h - t2);
-            const Float4 l2 = t2 + a2 * t1 + a3 * (h - t2);
-            t1 = 2.0f * b2 - t1;
-            t2 = 2.0f * l2 - t2;
-            out = h - k * b2 - l2;
-        }
-        lanes.template output<Voices> (i, in + (out - in) * (mixStart + mixStep * (float) (i + 1)));
-    }
-    lanes.template store<Voices> (&VoiceFilter::svfState, s1, s2, t1, t2);
-}
-
-template <int Voices>
-void VoiceFilter::processLadder (const Lanes& lanes, int m) noexcept
-{
-    const Float4 q = lanes.of (&VoiceFilter::ladderG), k = lanes.of (&VoiceFilter::ladderK);
-    const Float4 l4 = lanes.of (&VoiceFilter::ladderL4);
-    const Float4 q2 = q * q, q3 = q2 * q;
-    const Float4 invOnePlusG = 1.0f / (1.0f + lanes.of (&VoiceFilter::filterG));
-    const Float4 invFeedback = 1.0f / (1.0f + k * l4);
-    const Float4 outGain = 1.0f + 0.3f * k;
-    const Float4 mixStart = lanes.mixStart(), mixStep = lanes.mixStep (m);
-    const auto driveIn = lanes.drive();
-    Float4 z1 = lanes.state (&VoiceFilter::ladderState, 0);
-    Float4 z2 = lanes.state (&VoiceFilter::ladderState, 1);
-    Float4 z3 = lanes.state (&VoiceFilter::ladderState, 2);
-    Float4 z4 = lanes.state (&VoiceFilter::ladderState, 3);
-    for (int i = 0; i < m; ++i)
-    {
-        const Float4 mix = mixStart + mixStep * (float) (i + 1);
-        const Float4 in = lanes.template input<Voices> (i);
-        const Float4 v = driveIn (in);
-        const Float4 s = (q3 * z1 + q2 * z2 + q * z3 + z4) * invOnePlusG;
-        const Float4 u = 1.25f * ladderTanh (0.8f * (v - k * (s + l4 * v) * invFeedback));
-        Float4 t = q * (u - z1);
-        const Float4 y1 = t + z1;
-        z1 = y1 + t;
-        t = q * (y1 - z2);
-        const Float4 y2 = t + z2;
-        z2 = y2 + t;
-        t = q * (y2 - z3);
-        const Float4 y3 = t + z3;
-        z3 = y3 + t;
-        t = q * (y3 - z4);
-        const Float4 y4 = t + z4;
-        z4 = y4 + t;
-        lanes.template output<Voices> (i, in + (outGain * y4 - in) * mix);
-    }
-    lanes.template store<Voices> (&VoiceFilter::ladderState, z1, z2, z3, z4);
-}
-
-template <int Voices>
-void VoiceFilter::processSideBySide (const Lanes& lanes, int m) noexcept
-{
-    switch (lanes.voice[0]->type)
-    {
-        case lp24:  processLadder<Voices> (lanes, m); break;
-        case lp12:  processSvf<lp12, Voices> (lanes, m); break;
-        case hp12:  processSvf<hp12, Voices> (lanes, m); break;
-        case hp24:  processSvf<hp24, Voices> (lanes, m); break;
-        case band:  processSvf<band, Voices> (lanes, m); break;
-        case notch: processSvf<notch, Voices> (lanes, m); break;
-        default: break;
-    }
-}
 
 void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept
 {
@@ -292,11 +141,6 @@ void VoiceFilter::processComb (int channel, float* x, int m, float mixStart, flo
     }
 }
 
-namespace
-{
-bool isComb (int type) noexcept { return type == VoiceFilter::combPlus || type == VoiceFilter::combMinus; }
-} // namespace
-
 void VoiceFilter::process (float* left, float* right, int m, float mixStart, float mixEnd) noexcept
 {
     if (isComb (type))
@@ -307,23 +151,49 @@ void VoiceFilter::process (float* left, float* right, int m, float mixStart, flo
     }
     else
     {
+        VoiceFilter* self = this;
         const Block block { left, right, mixStart, mixEnd };
-        processSideBySide<1> ({ { this, this }, { &block, &block } }, m);
+        baseline::processSideBySide<1> ({ &self, &block }, m);
     }
     combWritePos = (combWritePos + m) & (combLength - 1);
 }
 
-void VoiceFilter::processTwo (VoiceFilter& a, const Block& blockA, VoiceFilter& b, const Block& blockB, int m) noexcept
+void VoiceFilter::processGroup (VoiceFilter* const* filters, const Block* blocks, int count, int m) noexcept
 {
-    if (a.type != b.type || isComb (a.type))
+    // The longest run from here whose filters share a type that runs side by side: four
+    // (with AVX2), two, or one alone.
+    const auto sharedRun = [filters, count] (int first, int length)
     {
-        a.process (blockA.left, blockA.right, m, blockA.mixStart, blockA.mixEnd);
-        b.process (blockB.left, blockB.right, m, blockB.mixStart, blockB.mixEnd);
-        return;
+        if (first + length > count || isComb (filters[first]->type))
+            return false;
+        for (int n = first + 1; n < first + length; ++n)
+            if (filters[n]->type != filters[first]->type)
+                return false;
+        return true;
+    };
+    int first = 0;
+    while (first < count)
+    {
+        int length = 1;
+        if (sharedRun (first, 4) && processFourWide (filters + first, blocks + first, m))
+        {
+            length = 4;
+        }
+        else if (sharedRun (first, 2))
+        {
+            baseline::processSideBySide<2> ({ filters + first, blocks + first }, m);
+            length = 2;
+        }
+        else
+        {
+            const Block& b = blocks[first];
+            filters[first]->process (b.left, b.right, m, b.mixStart, b.mixEnd);
+        }
+        if (length > 1)
+            for (int n = first; n < first + length; ++n)
+                filters[n]->combWritePos = (filters[n]->combWritePos + m) & (combLength - 1);
+        first += length;
     }
-    processSideBySide<2> ({ { &a, &b }, { &blockA, &blockB } }, m);
-    a.combWritePos = (a.combWritePos + m) & (combLength - 1);
-    b.combWritePos = (b.combWritePos + m) & (combLength - 1);
 }
 
 void VoiceFilter::guard() noexcept

@@ -27,17 +27,18 @@ public:
     // ramp (start, end), and moves the comb write position on by m.
     void process (float* left, float* right, int m, float mixStart, float mixEnd) noexcept;
 
-    // One voice's sub-block for processTwo: its channels and its mix ramp.
+    // One voice's sub-block for processGroup: its channels and its mix ramp.
     struct Block
     {
         float* left = nullptr;
         float* right = nullptr;
         float mixStart = 0.0f, mixEnd = 0.0f;
     };
-    // Two voices' filters at once, each with the result process gives it alone. The
-    // ladder and the state-variable filter wait every sample on their own feedback;
-    // two voices side by side in one register share those waits.
-    static void processTwo (VoiceFilter& a, const Block& blockA, VoiceFilter& b, const Block& blockB, int m) noexcept;
+    // Up to maxGroup voices' filters at once, each with the result process gives it
+    // alone. The ladder and the state-variable filter wait every sample on their own
+    // feedback; voices of one type side by side in vector lanes share those waits.
+    static constexpr int maxGroup = 4;
+    static void processGroup (VoiceFilter* const* filters, const Block* blocks, int count, int m) noexcept;
 
     // Clears state that has become infinite or NaN so the voice recovers.
     void guard() noexcept;
@@ -51,17 +52,10 @@ public:
     float filterG = 0.0f, filterK = 0.0f, ladderG = 0.0f, ladderK = 0.0f;
     float combDelay = 1.0f, combFeedback = 0.0f;
 
-private:
-    struct Lanes;
-    template <int T, int Voices>
-    static void processSvf (const Lanes& lanes, int m) noexcept;
-    template <int Voices>
-    static void processLadder (const Lanes& lanes, int m) noexcept;
-    template <int Voices>
-    static void processSideBySide (const Lanes& lanes, int m) noexcept;
-    void processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
-
-    // Sub-block constants.
+    // Sub-block constants, read by the filter loops.
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, ladderL4 = 0.0f;
     float driveGain = 1.0f, driveCompensation = 1.0f;
+
+private:
+    void processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
 };

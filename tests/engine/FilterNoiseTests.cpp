@@ -122,17 +122,22 @@ TEST (VoiceFilter, EachChannelIsFilteredAsIfAlone)
         }
 }
 
-// The engine filters two voices side by side: each must come out as if filtered alone,
-// for every type, with its own cutoff, resonance, drive and mix.
-TEST (VoiceFilter, TwoVoicesSideBySideAreEachFilteredAsIfAlone)
+// The engine filters up to four voices side by side: each must come out as if filtered
+// alone, for every type, with its own cutoff, resonance, drive and mix, whether the
+// group shares a type (four or two to a register) or not (then some run alone).
+TEST (VoiceFilter, VoicesSideBySideAreEachFilteredAsIfAlone)
 {
     constexpr int n = 256;
+    constexpr int group = VoiceFilter::maxGroup;
     struct VoiceCase
     {
         float cutoff, resonance, drive, mixStart;
         float hz; // of its test tone
     };
-    const VoiceCase voices[2] = { { 900.0f, 0.8f, 0.0f, 1.0f, 0.05f }, { 3000.0f, 0.3f, 1.0f, 0.6f, 0.23f } };
+    const VoiceCase voices[group] = { { 900.0f, 0.8f, 0.0f, 1.0f, 0.05f },
+                                      { 3000.0f, 0.3f, 1.0f, 0.6f, 0.23f },
+                                      { 250.0f, 1.0f, 0.4f, 0.9f, 0.11f },
+                                      { 6000.0f, 0.0f, 0.0f, 0.3f, 0.31f } };
     struct Filtered
     {
         VoiceFilter filter;
@@ -154,28 +159,36 @@ TEST (VoiceFilter, TwoVoicesSideBySideAreEachFilteredAsIfAlone)
     for (int type = VoiceFilter::lp12; type <= VoiceFilter::combMinus; ++type)
         for (bool driven : { false, true })
         {
-            // The second voice of a pair may even have another type: then each runs alone.
-            for (int otherType : { type, (type + 1) % (VoiceFilter::combMinus + 1) })
+            // Which voice of the group has another type, if any.
+            for (int odd : { -1, 0, 1, 3 })
             {
-                std::unique_ptr<Filtered> alone[2] = { start (type, voices[0], driven), start (otherType, voices[1], driven) };
-                std::unique_ptr<Filtered> paired[2] = { start (type, voices[0], driven), start (otherType, voices[1], driven) };
+                std::unique_ptr<Filtered> alone[group], together[group];
+                for (int v = 0; v < group; ++v)
+                {
+                    const int t = v == odd ? (type + 1) % (VoiceFilter::combMinus + 1) : type;
+                    alone[v] = start (t, voices[v], driven);
+                    together[v] = start (t, voices[v], driven);
+                }
                 for (int i = 0; i < n; i += 32)
                 {
-                    VoiceFilter::Block blocks[2];
-                    for (int v = 0; v < 2; ++v)
+                    VoiceFilter* filters[group];
+                    VoiceFilter::Block blocks[group];
+                    for (int v = 0; v < group; ++v)
                     {
                         auto& a = *alone[v];
                         a.filter.process (a.left.data() + i, a.right.data() + i, 32, voices[v].mixStart, 1.0f);
-                        blocks[v] = { paired[v]->left.data() + i, paired[v]->right.data() + i, voices[v].mixStart, 1.0f };
+                        filters[v] = &together[v]->filter;
+                        blocks[v] = { together[v]->left.data() + i, together[v]->right.data() + i, voices[v].mixStart, 1.0f };
                     }
-                    VoiceFilter::processTwo (paired[0]->filter, blocks[0], paired[1]->filter, blocks[1], 32);
+                    VoiceFilter::processGroup (filters, blocks, group, 32);
                 }
-                for (int v = 0; v < 2; ++v)
+                for (int v = 0; v < group; ++v)
                 {
-                    EXPECT_EQ (alone[v]->left, paired[v]->left) << "type " << type << "/" << otherType << " voice " << v;
-                    EXPECT_EQ (alone[v]->right, paired[v]->right) << "type " << type << "/" << otherType << " voice " << v;
+                    EXPECT_EQ (alone[v]->left, together[v]->left) << "type " << type << " odd " << odd << " voice " << v;
+                    EXPECT_EQ (alone[v]->right, together[v]->right) << "type " << type << " odd " << odd << " voice " << v;
+                    EXPECT_EQ (alone[v]->filter.combWritePos, together[v]->filter.combWritePos);
+                    EXPECT_GT (sig::rms (together[v]->left), 0.001f) << "type " << type << " voice " << v;
                 }
-                EXPECT_GT (sig::rms (paired[1]->left), 0.01f);
             }
         }
 }

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "engine/VoiceFilter.h"
 #include "support/Signal.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +227,66 @@ TEST (VoiceTable, HighNotesReadAMipLevelWithoutAliasing)
             peakAbove = std::max (peakAbove, spectrum[bin]);
     }
     EXPECT_LT (20.0 * std::log10 (peakAbove / fundamental), -60.0);
+}
+
+// The engine renders voices in groups (operator kernels of two voices side by side,
+// filters of four): every voice must sound exactly as it would playing alone. Five
+// notes make a group of four and one left over; one voice per sub-voice keeps the
+// voices' starting phases fixed, so that the sums compare sample for sample.
+TEST (VoiceGroups, EveryVoiceSoundsAsIfItPlayedAlone)
+{
+    struct Case
+    {
+        const char* name;
+        bool filterOn;
+        int filterType;
+        bool lowerModulatesHigher; // then the operators take turns sample by sample
+    };
+    const Case cases[] = {
+        { "ladder, operators block by block", true, VoiceFilter::lp24, false },
+        { "state-variable, operators sample by sample", true, VoiceFilter::band, true },
+        { "no filter", false, VoiceFilter::lp24, false },
+    };
+    const int notes[] = { 45, 52, 57, 64, 71 };
+    constexpr int n = 8192;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto s = defaultSettings();
+        for (auto& op : s.operators)
+        {
+            op.on = true;
+            op.table = sawTable();
+        }
+        setDestination (s, "fm_DD", 0.4f);
+        setDestination (s, "fm_DC", 0.5f);
+        setDestination (s, "fm_CB", 0.3f);
+        setDestination (s, "fm_BA", 0.6f);
+        if (c.lowerModulatesHigher)
+            setDestination (s, "fm_AC", 0.2f);
+        s.filterOn = c.filterOn;
+        s.filterType = c.filterType;
+        setDestination (s, "flt_res", 0.7f);
+
+        auto together = makeEngine (s);
+        for (int key : notes)
+            together->noteOn (key, 0.8f);
+        const auto all = render (*together, n);
+
+        std::vector<float> sumLeft (n, 0.0f), sumRight (n, 0.0f);
+        for (int key : notes)
+        {
+            auto alone = makeEngine (s);
+            alone->noteOn (key, 0.8f);
+            const auto one = render (*alone, n);
+            for (int i = 0; i < n; ++i)
+            {
+                sumLeft[(size_t) i] += one.left[(size_t) i];
+                sumRight[(size_t) i] += one.right[(size_t) i];
+            }
+        }
+        EXPECT_GT (sig::rms (all.left), 0.05f);
+        EXPECT_EQ (all.left, sumLeft);
+        EXPECT_EQ (all.right, sumRight);
+    }
 }
