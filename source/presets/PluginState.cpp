@@ -2,6 +2,7 @@
 
 #include "BankSelection.h"
 #include "FactoryPreset.h"
+#include "LeadingInt.h"
 #include "SafeXml.h"
 #include "StateBlock.h"
 #include "TextLimits.h"
@@ -72,26 +73,6 @@ juce::StringArray leadingTokens (const juce::String& text, int maxTokens)
         }
     }
     return tokens;
-}
-
-// The C library's atoi reading (leading blanks, a sign, the digits up to the first
-// other character, 0 without digits), saturating instead of overflowing.
-int readLeadingInt (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    constexpr juce::int64 limit = 1000000000;
-    juce::int64 value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = juce::jmin (limit, value * 10 + (*p - '0'));
-
-    return (int) (negative ? -value : value);
 }
 
 // The plain value the parameter tree would read from this text, or false when it
