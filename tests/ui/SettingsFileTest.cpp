@@ -106,7 +106,12 @@ TEST_F (SettingsFile, AnythingButASmallPropertiesFileGivesTheDefaultAndIsReplace
               writeText (goodStart + "</PROPERTIES>\n");
               std::filesystem::resize_file (file.getFullPathName().toStdString(), std::uintmax_t (1) << 30);
           } },
-        { "not text", [&] { ASSERT_TRUE (file.replaceWithData ("<PROPERTIES>\0\xff\xfe<VALUE/>", 26)); } },
+        { "not text",
+          [&]
+          {
+              static constexpr char bytes[] = "<PROPERTIES>\0\xff\xfe<VALUE/>";
+              ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes) - 1));
+          } },
         { "overlong UTF-8", [&] { writeText (goodStart.replace ("style", "st\xc0\xbcyle") + "</PROPERTIES>"); } },
         { "garbage", [&] { writeText ("style=2\n"); } },
         { "another root", [&] { writeText ("<SETTINGS><VALUE name=\"style\" val=\"2\"/></SETTINGS>"); } },
