@@ -3,10 +3,14 @@
 // second while nothing changes, and, when a display is there (run it through
 // scripts/with-display.sh), the CPU the open window takes per second while nothing
 // changes together with the number of repaints in that time (which should be 0).
+// First it opens the editor once and prints what that took, with the settings file
+// given as `--settings FILE` in place of the usual one when there is one.
 #include "processor/OstraProcessor.h"
 #include "support/PaintCounter.h"
 #include "support/PrivateHome.h"
 #include "ui/OstraEditor.h"
+#include "ui/Palette.h"
+#include "ui/SettingsFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,6 +74,37 @@ std::unique_ptr<OstraProcessor> makeBusyProcessor()
         midi.clear();
     }
     return p;
+}
+
+double peakResidentMegabytes()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_maxrss / 1024.0;
+}
+
+// One opening of the editor, which reads the settings file: its time, and how far it
+// raised the process's peak memory.
+void reportOpening (OstraProcessor& processor, const juce::File& settings)
+{
+    if (settings != juce::File())
+    {
+        // The file stands at the settings file's place, as a link.
+        const auto place = ostra::ui::settingsFileLocation();
+        place.getParentDirectory().createDirectory();
+        place.deleteFile();
+        settings.createSymbolicLink (place, true);
+    }
+    const double peakBefore = peakResidentMegabytes();
+    const double cpu0 = cpuSeconds(), wall0 = wallSeconds();
+    {
+        OstraEditor editor (processor);
+    }
+    const double cpu = cpuSeconds() - cpu0, wall = wallSeconds() - wall0;
+    std::printf ("\nOpening the editor%s%s: %.1f ms (%.1f ms of CPU), peak memory +%.1f MB, style %d\n",
+                 settings != juce::File() ? " with the settings file " : "", settings.getFullPathName().toRawUTF8(),
+                 wall * 1000.0, cpu * 1000.0, peakResidentMegabytes() - peakBefore, ostra::ui::colourStyle);
+    ostra::ui::settingsFileLocation().deleteFile();
 }
 
 double median (std::vector<double> values)
@@ -165,7 +200,7 @@ void reportIdleWindow (OstraEditor& editor)
 }
 }
 
-int main()
+int main (int argc, char** argv)
 {
     // The settings file and the documents folder are read: never the real ones.
     uitest::PrivateHome home;
@@ -173,6 +208,10 @@ int main()
     std::printf ("quarn-editor-bench: the editor in the Neon style, one thread\n");
 
     auto processor = makeBusyProcessor();
+    juce::File settings;
+    if (argc > 2 && juce::String (argv[1]) == "--settings")
+        settings = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
+    reportOpening (*processor, settings);
     {
         OstraEditor editor (*processor);
         editor.stopTimer(); // ticks are driven by hand below, and by the window's own timer

@@ -7,6 +7,9 @@
 # - vst3-values-after-load.patch: after a program or preset load the host is told to
 #   read every value again, instead of receiving the values as edits of its own or
 #   not at all (see source/processor/HostPatchNotice.h).
+# - vst3-finite-host-values.patch: a parameter value from the host that is not a finite
+#   number (from the edit controller or in process()'s parameter changes) is refused,
+#   so the parameter, the program and the MIDI controllers keep their last good values.
 # A patch must apply exactly, or configuring stops: a JUCE whose client has changed
 # needs the patches looked at again.
 find_program(QUARN_PATCH_PROGRAM patch REQUIRED)

@@ -11,9 +11,11 @@ OUT_DIR receives one folder per kind and manifest.tsv, one line per input:
 
 kind is state (a block for setStateInformation), component (the raw bytes a VST 3
 host hands to IComponent::setState), preset, pack, packs (a Documents folder whose
-Quarn/Packs folder holds the files) or audio (a file to import as a wavetable).
-expectation is "refuse", "accept", "either", "listed=N" (packs) or "notice"
-(audio: imported, with a word that only the file's start was used).
+Quarn/Packs folder holds the files), audio (a file to import as a wavetable) or
+settings (a settings file, as the editor reads it when it opens).
+expectation is "refuse", "accept", "either", "listed=N" (packs), "notice"
+(audio: imported, with a word that only the file's start was used) or "style=N"
+(settings: the colour style the editor opens in).
 
 FIXTURE_DIR (tests/fixtures/release-state by default) supplies files saved by the
 1.0.0 release, added as inputs that must be accepted.
@@ -514,6 +516,86 @@ def add_audio(corpus):
     special(corpus, "audio", ".wav")
 
 
+# Numbers that are no numbers -----------------------------------------------------------
+
+NON_FINITE_TEXTS = (b"nan", b"NaN", b"-nan", b"inf", b"-inf", b"Infinity", b"1e999", b"-1e39", b"3.5e38")
+
+
+def add_non_finite_states(corpus):
+    """States whose numbers are no numbers, as a host that passed NaN on to the
+    parameters could have saved them: each loads (such a value leaves its parameter at
+    the default) and what is saved afterwards holds numbers only."""
+    ids = (b"drift", b"flt_cutoff", b"flt_on", b"opA_table", b"opB_coarse", b"lfo1_rate", b"mod1_src", b"mod1_dst",
+           b"mod1_amt", b"arp_length", b"quality", b"master")
+    for i, text in enumerate(NON_FINITE_TEXTS):
+        params = b"".join(b'<PARAM id="%s" value="%s"/>' % (pid, text) for pid in ids)
+        extra = (b'preset="NaN %d" bank="@factory" program="%s" lfo1_steps="%s,0.5,%s" arp_steps="%s,1"'
+                 % (i, text, text, text, text))
+        corpus.add("state", "non-finite-%d.state" % i, block(state_xml(params=params, extra=extra)), "accept")
+    # The VST 3 client's private data after the block, its bypass flag a NaN double.
+    bypass_nan = value_tree(b"JUCEPrivateData", [(b"Bypass", compressed_int(9) + b"\x04" + struct.pack("<d", float("nan")))])
+    params = b"".join(b'<PARAM id="%s" value="nan"/>' % pid for pid in ids)
+    corpus.add("component", "non-finite-with-footer.bin",
+               block(state_xml(params=params)) + private_data_footer(bypass_nan), "either")
+
+
+# The settings file ---------------------------------------------------------------------
+# What the editor reads from the user's configuration folder as it opens; anything may
+# stand at that path. The expectation "style=N" is the style the editor then shows:
+# whatever does not read gives the default, 0. Keep in step with source/ui/SettingsFile.cpp.
+SETTINGS_MAX_BYTES = 64 * 1024
+SETTINGS_MAX_DEPTH = 8
+
+
+def settings_xml(entries=b'<VALUE name="style" val="2"/>', inside=b""):
+    """The file as JUCE's PropertiesFile writes it, with more inside the root."""
+    return (b'<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<PROPERTIES>\r\n  ' + entries + inside
+            + b"\r\n</PROPERTIES>\r\n")
+
+
+def padded_settings(total):
+    """A good file padded with a comment to exactly total bytes."""
+    return settings_xml(inside=b"<!--" + b" " * (total - len(settings_xml(inside=b"<!---->"))) + b"-->")
+
+
+def add_settings_files(corpus):
+    corpus.add("settings", "as-juce-writes-it.settings", settings_xml(), "style=2")
+    corpus.add("settings", "padded-to-the-cap.settings", padded_settings(SETTINGS_MAX_BYTES), "style=2")
+    corpus.add("settings", "padded-past-the-cap.settings", padded_settings(SETTINGS_MAX_BYTES + 1), "style=0")
+    # A gigabyte, sparse: a reader that reads before it checks the size holds all of it.
+    path = corpus.add("settings", "padded-to-1gib.settings", settings_xml(), "style=0")
+    with open(path, "r+b") as f:
+        f.truncate(1 << 30)
+    # Nesting that overflows the stack of a parser without a bound: deeper than the
+    # size cap allows, and as deep as fits inside it.
+    corpus.add("settings", "nested-60000.settings", settings_xml(inside=b"<a>" * 60000), "style=0")
+    fits = (SETTINGS_MAX_BYTES - len(settings_xml())) // 3
+    corpus.add("settings", "nested-within-the-cap.settings", settings_xml(inside=b"<a>" * fits), "style=0")
+    levels = SETTINGS_MAX_DEPTH - 1  # inside the root
+    corpus.add("settings", "depth-at-the-bound.settings", settings_xml(inside=b"<a>" * levels + b"</a>" * levels),
+               "style=2")
+    corpus.add("settings", "depth-past-the-bound.settings",
+               settings_xml(inside=b"<a>" * (levels + 1) + b"</a>" * (levels + 1)), "style=0")
+    corpus.add("settings", "empty.settings", b"", "style=0")
+    corpus.add("settings", "garbage.settings", bytes(range(256)) * 16, "style=0")
+    corpus.add("settings", "overlong-utf8.settings", settings_xml(b'<VALUE name="st\xc0\xbcyle" val="2"/>'), "style=0")
+    corpus.add("settings", "doctype-entity.settings",
+               b'<!DOCTYPE PROPERTIES [<!ENTITY s "2">]><PROPERTIES><VALUE name="style" val="&s;"/></PROPERTIES>',
+               "style=0")
+    corpus.add("settings", "no-style-entry.settings", settings_xml(b'<VALUE name="Style" val="2"/>'), "style=0")
+    corpus.add("settings", "xml-valued-entry.settings", settings_xml(b'<VALUE name="style"><a>2</a></VALUE>'), "style=0")
+    corpus.add("settings", "later-entry-wins.settings",
+               settings_xml(b'<VALUE name="style" val="1"/><VALUE name="style" val="3"/>'), "style=3")
+    for name, text, style in (("above-the-range", b"7", 3), ("below-the-range", b"-1", 0),
+                              ("beyond-int", b"99999999999", 3), ("int-minimum", b"-2147483648", 0),
+                              ("no-number", b"nan", 0)):
+        corpus.add("settings", name + ".settings", settings_xml(b'<VALUE name="style" val="' + text + b'"/>'),
+                   "style=%d" % style)
+    first = len(corpus.lines)
+    special(corpus, "settings", ".settings")
+    corpus.lines[first:] = [line.rsplit("\t", 1)[0] + "\tstyle=0" for line in corpus.lines[first:]]
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -530,6 +612,8 @@ def main():
     add_packs(corpus, fixtures)
     add_pack_folders(corpus)
     add_audio(corpus)
+    add_non_finite_states(corpus)
+    add_settings_files(corpus)
     corpus.write_manifest()
 
 

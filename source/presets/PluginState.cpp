@@ -2,6 +2,7 @@
 
 #include "BankSelection.h"
 #include "FactoryPreset.h"
+#include "LeadingInt.h"
 #include "SafeXml.h"
 #include "StateBlock.h"
 #include "TextLimits.h"
@@ -72,26 +73,6 @@ juce::StringArray leadingTokens (const juce::String& text, int maxTokens)
         }
     }
     return tokens;
-}
-
-// The C library's atoi reading (leading blanks, a sign, the digits up to the first
-// other character, 0 without digits), saturating instead of overflowing.
-int readLeadingInt (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    constexpr juce::int64 limit = 1000000000;
-    juce::int64 value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = juce::jmin (limit, value * 10 + (*p - '0'));
-
-    return (int) (negative ? -value : value);
 }
 
 // The plain value the parameter tree would read from this text, or false when it
@@ -230,6 +211,21 @@ void removeChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
             tree.removeChild (i, nullptr);
 }
 
+// A parameter holds a value that is no number only when something outside the
+// instrument put it there (JUCE passes a host's NaN on unchecked). A saved state never
+// carries one: such a value is saved as the parameter's default, which is also what a
+// reader makes of it.
+void replaceNonFiniteValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto param : state)
+    {
+        if (! param.hasType (paramType) || std::isfinite ((double) param[valueAttr]))
+            continue;
+        if (auto* p = parameters.getParameter (param[idAttr].toString()))
+            param.setProperty (valueAttr, p->convertFrom0to1 (p->getDefaultValue()), nullptr);
+    }
+}
+
 // The parameter tree a document asks for, holding only what the parameters read: for
 // each parameter id, the first PARAM of that id whose value is a finite number (a
 // parameter without one keeps its default), with just its id and value. Unknown
@@ -292,6 +288,7 @@ std::unique_ptr<juce::XmlElement> createStateXml (PatchState& patch)
     {
         auto state = patch.parameters.copyState();
         removeChildrenOfType (state, extraType);
+        replaceNonFiniteValues (state, patch.parameters);
 
         juce::ValueTree extra (extraType);
         extra.setProperty (presetAttr, patch.getPresetName(), nullptr);

@@ -72,22 +72,23 @@ int OstraProcessor::getModSource (int slot) const
     if (slot < 0 || slot >= numModSlots)
         return 0;
     // Through the cached atomics: the editor's timer asks for every slot of every
-    // knob on each tick, and composing the ids was most of that tick's cost.
-    return (int) raw.slots[slot].source->load();
+    // knob on each tick, and composing the ids was most of that tick's cost. Read by
+    // the audio thread's rules, so a damaged value is never a wild index or a NaN.
+    return indexValue (raw.slots[slot].source);
 }
 
 int OstraProcessor::getModDestination (int slot) const
 {
     if (slot < 0 || slot >= numModSlots)
         return 0;
-    return (int) raw.slots[slot].destination->load();
+    return indexValue (raw.slots[slot].destination);
 }
 
 float OstraProcessor::getModAmount (int slot) const
 {
     if (slot < 0 || slot >= numModSlots)
         return 0.0f;
-    return raw.slots[slot].amount->load();
+    return rawValue (raw.slots[slot].amount);
 }
 
 juce::String OstraProcessor::loadWavetableFile (int op, const juce::File& file, juce::String* notice)

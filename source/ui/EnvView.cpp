@@ -1,6 +1,7 @@
 #include "EnvView.h"
 
 #include "Palette.h"
+#include "RawValue.h"
 #include "processor/OstraProcessor.h"
 
 #include <cstring>
@@ -34,8 +35,7 @@ bool EnvView::refresh()
     float now[4] {};
     const juce::String* ids[4] { &attackId, &decayId, &sustainId, &releaseId };
     for (int i = 0; i < 4; ++i)
-        if (auto* value = processor.parameters.getRawParameterValue (*ids[i]))
-            now[i] = value->load (std::memory_order_relaxed);
+        now[i] = loadRawValue (processor.parameters.getRawParameterValue (*ids[i]));
 
     if (std::memcmp (now, shown, sizeof (shown)) == 0)
         return false;

@@ -2,6 +2,7 @@
 
 #include "FilterResponse.h"
 #include "Palette.h"
+#include "RawValue.h"
 #include "processor/OstraProcessor.h"
 
 namespace ostra::ui
@@ -17,8 +18,7 @@ namespace
 
     float plainValue (const OstraProcessor& processor, const juce::String& id)
     {
-        auto* value = processor.parameters.getRawParameterValue (id);
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+        return loadRawValue (processor.parameters.getRawParameterValue (id));
     }
 
     // 20 Hz to 20 kHz on a logarithmic axis; +18 dB at the top, -36 dB at the bottom.

@@ -2,6 +2,7 @@
 
 #include "ModKnob.h"
 #include "Palette.h"
+#include "RawValue.h"
 #include "StyleColours.h"
 #include "processor/OstraProcessor.h"
 
@@ -108,8 +109,7 @@ void FxPage::paint (juce::Graphics& g)
 
 void FxPage::updateDelaySync()
 {
-    const auto* value = processor.parameters.getRawParameterValue ("dly_sync");
-    const bool sync = value != nullptr && value->load() > 0.5f;
+    const bool sync = loadRawValue (processor.parameters.getRawParameterValue ("dly_sync")) > 0.5f;
 
     if (timeKnob != nullptr && timeKnob->isEnabled() == sync)
     {

@@ -7,6 +7,7 @@
 #include "OstraLook.h"
 #include "Palette.h"
 #include "Seams.h"
+#include "SliderAttachment.h"
 #include "SourceDrag.h"
 #include "StyleColours.h"
 #include "processor/OstraProcessor.h"
@@ -141,7 +142,7 @@ ModKnob::ModKnob (OstraProcessor& p, const juce::String& id, const juce::String&
     }
 
     addAndMakeVisible (slider);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, paramId, slider);
+    attachment = attachSlider (processor.parameters, paramId, slider);
 
     if (modulatable)
         slider.setTooltip (label + ": drag a source here to modulate. Alt-drag sets the amount, right-click for options.");

@@ -3,6 +3,7 @@
 #include "ModSlots.h"
 #include "OstraLook.h"
 #include "Palette.h"
+#include "SliderAttachment.h"
 #include "StyleColours.h"
 #include "processor/OstraProcessor.h"
 
@@ -58,8 +59,7 @@ ModPage::ModPage (OstraProcessor& p, RefreshRegistry& r) : PageBase (p, r)
         amount->setColour (juce::Slider::trackColourId, palette::accent);
         amountColours[(size_t) slot] = palette::accent;
         amount->setPopupDisplayEnabled (true, true, nullptr, amountHoverTimeoutMs);
-        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            processor.parameters, modSlotParamId (slot, "amt"), *amount));
+        sliderAttachments.push_back (attachSlider (processor.parameters, modSlotParamId (slot, "amt"), *amount));
         amountSliders[(size_t) slot] = amount;
 
         addCaption ({ x0 + 184, y0 + 122, 190, 14 }, "AMOUNT", palette::faint, 9.0f, juce::Justification::centred);

@@ -56,6 +56,14 @@ namespace
     {
         return { x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h) };
     }
+
+    // A slider position inside [low, high], and low for one that is no number: an arc
+    // to an angle that is infinite, or so large that adding a step leaves it where it
+    // is, would never end.
+    float withinTravel (float position, float low, float high)
+    {
+        return std::isnan (position) ? low : juce::jlimit (low, high, position);
+    }
 }
 
 void OstraLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
@@ -169,6 +177,7 @@ void OstraLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 void OstraLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                   float, float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
+    sliderPos = withinTravel (sliderPos, (float) x, (float) x + (float) juce::jmax (0, width));
     // Always a horizontal bar: the editor has no vertical sliders.
     const float y0 = (float) y + (float) height / 2.0f;
     g.setColour (palette::knobTrack);
@@ -185,6 +194,7 @@ void OstraLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, in
 void OstraLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                   float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
+    sliderPos = withinTravel (sliderPos, 0.0f, 1.0f);
     const auto area = juce::Rectangle<int> (x, y, width, height).toFloat().reduced (4.0f);
     const auto knobArea = nonNegative (area.getX(), area.getY(), area.getWidth(), area.getHeight());
     const float radius = juce::jmin (knobArea.getWidth(), knobArea.getHeight()) / 2.0f;

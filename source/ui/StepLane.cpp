@@ -1,6 +1,7 @@
 #include "StepLane.h"
 
 #include "Palette.h"
+#include "RawValue.h"
 #include "processor/OstraProcessor.h"
 
 namespace ostra::ui
@@ -12,9 +13,7 @@ namespace
 
     int stepLength (const OstraProcessor& processor)
     {
-        if (const auto* value = processor.parameters.getRawParameterValue ("arp_length"))
-            return (int) value->load();
-        return 0;
+        return (int) loadRawValue (processor.parameters.getRawParameterValue ("arp_length"));
     }
 }
 

@@ -17,6 +17,8 @@
 #include "presets/TextLimits.h"
 #include "processor/OstraProcessor.h"
 #include "processor/ParameterLayout.h"
+#include "ui/Palette.h"
+#include "ui/SettingsFile.h"
 
 #include <juce_events/juce_events.h>
 #include <chrono>
@@ -138,6 +140,17 @@ struct Outcome
     juce::String fault;  // a broken rule; empty when the input was handled well
 };
 
+// A value in a saved state that is not a finite number, named for the log; empty when
+// there is none. A reader would drop such a value, and the patch with it.
+juce::String nonFiniteValueIn (const juce::XmlElement& state)
+{
+    for (auto* param : state.getChildWithTagNameIterator ("PARAM"))
+        if (! std::isfinite (param->getDoubleAttribute ("value")))
+            return "a saved value is no number: " + param->getStringAttribute ("id") + " = "
+                   + param->getStringAttribute ("value");
+    return {};
+}
+
 // What a state may hold once the instrument has read it: every parameter once, in
 // PARAM elements of an id and a value (JUCE leaves out the value of a parameter
 // that was already at its default when a state without it was read), then one
@@ -173,6 +186,8 @@ juce::String checkSavedState (OstraProcessor& p)
         return "the saved state holds " + juce::String (params) + " parameters and " + juce::String (extras) + " EXTRA";
     if (xml->getNumAttributes() != 0)
         return "the saved root carries attributes";
+    if (const auto problem = nonFiniteValueIn (*xml); problem.isNotEmpty())
+        return problem;
 
     // Whatever was accepted saves to a block that reads back to the same bytes.
     p.setStateInformation (block.getData(), (int) block.getSize());
@@ -249,6 +264,17 @@ Outcome importTable (OstraProcessor& p, const juce::File& file)
     o.accepted = o.note.isEmpty();
     if (o.accepted && notice.isNotEmpty())
         o.note = "notice: " + notice;
+    return o;
+}
+
+// The settings file as the editor reads it when it opens: whatever stands at its path,
+// the editor opens in the style read (clamped to the four there are) or the default.
+Outcome readSettings (const juce::File& file)
+{
+    Outcome o;
+    ostra::ui::setColourStyle (ostra::ui::readColourStyleSetting (file));
+    o.accepted = true;
+    o.note = "style=" + juce::String (ostra::ui::colourStyle);
     return o;
 }
 
@@ -336,6 +362,8 @@ int main (int argc, char** argv)
                 o = listPackFolder (file);
             else if (kind == "audio")
                 o = importTable (p, file);
+            else if (kind == "settings")
+                o = readSettings (file);
             else
                 o.fault = "unknown kind " + kind;
             const double cpu = cpuSeconds() - cpuStart;
@@ -356,6 +384,8 @@ int main (int argc, char** argv)
             if (expect == "notice" && ! o.note.startsWith ("notice"))
                 faults.add ("imported without a word that only its start was used");
             if (expect.startsWith ("listed=") && o.note != expect)
+                faults.add (o.note + ", expected " + expect);
+            if (expect.startsWith ("style=") && o.note != expect)
                 faults.add (o.note + ", expected " + expect);
             if (refusal && kind != "packs" && ! patchKept)
                 faults.add ("the patch changed although the input was refused");

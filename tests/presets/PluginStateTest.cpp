@@ -459,6 +459,44 @@ TEST (PluginState, NonFiniteParameterValuesAreDroppedToTheDefault)
     }
 }
 
+TEST (PluginState, ANonFiniteValueHeldByAParameterIsSavedAsItsDefault)
+{
+    // Only a host that goes around the VST 3 client's guard can leave such values in
+    // the parameters; the save carries numbers, and loads back whole.
+    for (const float value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (value);
+        OstraProcessor p;
+        edit (p);
+        for (auto* param : p.getParameters())
+            param->setValueNotifyingHost (value);
+
+        const auto saved = savedXml (p);
+        ASSERT_NE (saved, nullptr);
+        int params = 0;
+        for (auto* param : saved->getChildWithTagNameIterator ("PARAM"))
+        {
+            ++params;
+            const auto id = param->getStringAttribute ("id");
+            const double written = param->getDoubleAttribute ("value");
+            ASSERT_TRUE (std::isfinite (written)) << id << " " << param->getStringAttribute ("value");
+            const auto* held = p.parameters.getParameter (id);
+            ASSERT_NE (held, nullptr) << id;
+            if (std::isnan (held->getValue()))
+            {
+                EXPECT_FLOAT_EQ ((float) written, held->convertFrom0to1 (held->getDefaultValue())) << id;
+            }
+        }
+        EXPECT_EQ (params, p.getParameters().size());
+
+        // A fresh instance restores it and saves it back byte for byte.
+        OstraProcessor restored;
+        load (restored, save (p));
+        EXPECT_EQ (save (restored), save (p));
+    }
+}
+
 TEST (PluginState, EveryExtraIsRemovedSoNoStaleOneComesBack)
 {
     OstraProcessor p;

@@ -69,6 +69,37 @@ TEST (ProcessingRobustness, RandomisingEveryParameterEveryBlockStaysFiniteAndThe
         expectANoteStillSounds (p, d);
 }
 
+TEST (ProcessingRobustness, NonFiniteValuesPutStraightIntoEveryParameterPlayCleanAndReadAsNumbers)
+{
+    // What a host that goes around the VST 3 client's guard can leave in the
+    // parameters: every block's reads, the modulation slots the editor asks for and
+    // the values the engine publishes for it stay numbers.
+    for (const float value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (value);
+        OstraProcessor p;
+        ProcessorDriver d (p, 9);
+        d.prepare (48000.0, 256);
+        for (auto* param : p.getParameters())
+            param->setValueNotifyingHost (value);
+        for (int i = 0; i < 200; ++i)
+            d.block (256);
+        d.releaseAll();
+        EXPECT_CLEAN_OUTPUT (d.check, anyPatchBound);
+        EXPECT_EQ (d.allocations, 0u);
+
+        for (int slot = 0; slot < ostra::numModSlots; ++slot)
+        {
+            EXPECT_TRUE (p.getModSource (slot) >= 0 && p.getModSource (slot) < ModSource::count) << p.getModSource (slot);
+            EXPECT_TRUE (p.getModDestination (slot) >= 0 && p.getModDestination (slot) < ModDest::count);
+            EXPECT_TRUE (std::isfinite (p.getModAmount (slot)));
+        }
+        for (const auto& shown : p.engine.displayValues)
+            ASSERT_TRUE (std::isfinite (shown.load()));
+    }
+}
+
 TEST (ProcessingRobustness, QualitySwitchedWhileNotesSoundStaysClean)
 {
     OstraProcessor p;

@@ -3,6 +3,7 @@
 #include "ui/Palette.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace ostra::ui;
 
@@ -111,6 +112,47 @@ TEST_F (LookFixture, BipolarKnobInTheMiddleDrawsNoValueArcAwayFromTwelveOClock)
     image = paint (knob);
     EXPECT_GT (fillAt (image, -0.6f * pi), 0);
     EXPECT_EQ (fillAt (image, 0.4f * pi), 0);
+}
+
+TEST (LookAndFeelSliders, APositionPastTheTravelDrawsAtItsEndAndOneThatIsNoNumberAtTheStart)
+{
+    setColourStyle (neonStyle);
+    OstraLook look;
+    applyPaletteToLookAndFeel (look);
+    juce::Slider slider;
+    slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xFFFF2020));
+    slider.setColour (juce::Slider::trackColourId, juce::Colour (0xFF20A0FF));
+
+    const float start = 1.25f * juce::MathConstants<float>::pi, end = 2.75f * juce::MathConstants<float>::pi;
+    auto rotary = [&] (float position)
+    {
+        juce::Image image (juce::Image::ARGB, 100, 100, true);
+        juce::Graphics g (image);
+        look.drawRotarySlider (g, 0, 0, 100, 100, position, start, end, slider);
+        return image;
+    };
+    // The bar's travel runs from x = 10 to 190.
+    auto linear = [&] (float position)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 24, true);
+        juce::Graphics g (image);
+        look.drawLinearSlider (g, 10, 0, 180, 24, position, 0.0f, 0.0f, juce::Slider::LinearHorizontal, slider);
+        return image;
+    };
+
+    // An arc to an infinite or huge angle would never end; such knobs draw at once.
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> rotaryCases[] { { nan, 0.0f }, { inf, 1.0f }, { -inf, 0.0f },
+                                                  { 1.0e9f, 1.0f }, { -1.0e9f, 0.0f }, { 3.5f, 1.0f } };
+    for (const auto& [given, drawnAs] : rotaryCases)
+        EXPECT_TRUE (uitest::samePixels (rotary (given), rotary (drawnAs))) << given;
+    EXPECT_FALSE (uitest::samePixels (rotary (0.0f), rotary (1.0f)));
+
+    const std::pair<float, float> linearCases[] { { nan, 10.0f }, { inf, 190.0f }, { -inf, 10.0f },
+                                                  { 1.0e30f, 190.0f }, { -1.0e30f, 10.0f } };
+    for (const auto& [given, drawnAs] : linearCases)
+        EXPECT_TRUE (uitest::samePixels (linear (given), linear (drawnAs))) << given;
+    EXPECT_FALSE (uitest::samePixels (linear (10.0f), linear (190.0f)));
 }
 
 TEST_F (LookFixture, ToggleWithoutTextIsAnLedThatLightsInItsTickColour)

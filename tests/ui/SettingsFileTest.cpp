@@ -2,6 +2,7 @@
 #include "ui/SettingsFile.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 using namespace ostra::ui;
 
@@ -61,7 +62,9 @@ TEST_F (SettingsFile, MissingOrOddValuesGiveAStyleThroughTheClamp)
     EXPECT_EQ (readColourStyleSetting(), 0);
 
     const std::pair<juce::String, int> cases[] { { "abc", neonStyle }, { "7", monoStyle }, { "-1", neonStyle },
-                                                 { "2", paperStyle }, { "", neonStyle } };
+                                                 { "2", paperStyle }, { "", neonStyle }, { " 3 ", monoStyle },
+                                                 { "99999999999", monoStyle }, { "-2147483648", neonStyle },
+                                                 { "<style>2</style>", neonStyle } };
     for (const auto& [stored, expected] : cases)
     {
         storeRaw (stored);
@@ -71,5 +74,96 @@ TEST_F (SettingsFile, MissingOrOddValuesGiveAStyleThroughTheClamp)
 
     settingsFileLocation().replaceWithText ("not xml at all");
     EXPECT_EQ (readColourStyleSetting(), 0);
+}
+
+// Anything at the file's path that is not a small, well-formed properties file reads
+// as the default style and is replaced by a good file at the next change of style.
+// (What such files cost in time and memory, the hostile corpus measures.)
+TEST_F (SettingsFile, AnythingButASmallPropertiesFileGivesTheDefaultAndIsReplacedOnTheNextChange)
+{
+    const juce::String goodStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                   "  <VALUE name=\"style\" val=\"2\"/>\n";
+    auto repeated = [] (const char* text, int times)
+    {
+        juce::String out;
+        out.preallocateBytes ((size_t) times * std::strlen (text));
+        for (int i = 0; i < times; ++i)
+            out << text;
+        return out;
+    };
+    const auto file = settingsFileLocation();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    auto writeText = [&file] (const juce::String& text) { ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr)); };
+
+    const std::pair<const char*, std::function<void()>> cases[] {
+        { "nested deeply", [&] { writeText (goodStart + repeated ("<a>", 20000)); } },
+        { "nested one level past the bound",
+          [&] { writeText (goodStart + repeated ("<a>", 8) + repeated ("</a>", 8) + "</PROPERTIES>\n"); } },
+        { "larger than the bound", [&] { writeText (goodStart + "<!--" + repeated (" ", 70000) + "-->\n</PROPERTIES>\n"); } },
+        { "a sparse gigabyte",
+          [&]
+          {
+              writeText (goodStart + "</PROPERTIES>\n");
+              std::filesystem::resize_file (file.getFullPathName().toStdString(), std::uintmax_t (1) << 30);
+          } },
+        { "not text",
+          [&]
+          {
+              static constexpr char bytes[] = "<PROPERTIES>\0\xff\xfe<VALUE/>";
+              ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes) - 1));
+          } },
+        { "overlong UTF-8", [&] { writeText (goodStart.replace ("style", "st\xc0\xbcyle") + "</PROPERTIES>"); } },
+        { "garbage", [&] { writeText ("style=2\n"); } },
+        { "another root", [&] { writeText ("<SETTINGS><VALUE name=\"style\" val=\"2\"/></SETTINGS>"); } },
+        { "unfinished", [&] { writeText (goodStart); } },
+        { "a document type", [&] { writeText ("<!DOCTYPE PROPERTIES>" + goodStart + "</PROPERTIES>"); } },
+        { "no style entry", [&] { writeText ("<PROPERTIES><VALUE name=\"Style\" val=\"2\"/></PROPERTIES>"); } },
+        { "a folder", [&] { ASSERT_TRUE (file.createDirectory()); } },
+    };
+
+    for (const auto& [what, make] : cases)
+    {
+        SCOPED_TRACE (what);
+        file.deleteRecursively();
+        make();
+        EXPECT_EQ (readColourStyleSetting(), neonStyle);
+
+        // The next change writes a file JUCE's own PropertiesFile reads too.
+        writeColourStyleSetting (monoStyle);
+        if (file.isDirectory())
+            continue; // nothing can be written where a folder stands; the style still applies
+        EXPECT_EQ (readColourStyleSetting(), monoStyle);
+        EXPECT_LT (file.getSize(), 200);
+        juce::PropertiesFile juceReading (file, settingsFileOptions());
+        EXPECT_EQ (juceReading.getIntValue ("style", -1), monoStyle);
+    }
+    file.deleteRecursively();
+}
+
+TEST_F (SettingsFile, AChangeKeepsEveryOtherEntryAndAnUnchangedStyleWritesNothing)
+{
+    {
+        juce::PropertiesFile file (settingsFileLocation(), settingsFileOptions());
+        file.setValue ("window", "1152 x 756");
+        file.setValue ("style", 1);
+        file.setValue ("recent", "<LIST><ITEM path=\"a\"/><ITEM path=\"b\"/></LIST>");
+        ASSERT_TRUE (file.save());
+    }
+    EXPECT_EQ (readColourStyleSetting(), studioStyle);
+
+    writeColourStyleSetting (paperStyle);
+    {
+        juce::PropertiesFile file (settingsFileLocation(), settingsFileOptions());
+        EXPECT_EQ (file.getIntValue ("style"), paperStyle);
+        EXPECT_EQ (file.getValue ("window"), "1152 x 756");
+        const auto recent = juce::parseXML (file.getValue ("recent"));
+        ASSERT_NE (recent, nullptr);
+        EXPECT_EQ (recent->getNumChildElements(), 2);
+    }
+
+    // The same style again leaves the file as it is.
+    ASSERT_TRUE (settingsFileLocation().replaceWithText (settingsFileLocation().loadFileAsString() + "<!-- mark -->"));
+    writeColourStyleSetting (paperStyle);
+    EXPECT_TRUE (settingsFileLocation().loadFileAsString().contains ("<!-- mark -->"));
 }
 }

@@ -5,6 +5,7 @@
 #include "ui/Palette.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace ostra::ui;
 
@@ -195,5 +196,33 @@ TEST_F (ViewFixture, EnvViewDrawsTheShapeFromTheFourStages)
 
     for (auto [w, h] : { std::pair { 0, 0 }, std::pair { 10, 12 }, std::pair { 2, 100 } })
         paint (view, w, h);
+}
+
+TEST_F (ViewFixture, AValueThatIsNoNumberDrawsAsZero)
+{
+    // Only a host that goes around the VST 3 client's guard leaves such a value in a
+    // parameter; a view then draws what the audio thread reads: 0.
+    EnvView env (*processor, "amp_att", "amp_dec", "amp_sus", "amp_rel", juce::Colour (0xFFFF8040));
+    FilterView filter (*processor);
+    const std::pair<juce::Component*, const char*> cases[] { { &env, "amp_att" }, { &env, "amp_dec" }, { &env, "amp_sus" },
+                                                             { &env, "amp_rel" }, { &filter, "flt_on" } };
+    for (const auto& [view, id] : cases)
+    {
+        SCOPED_TRACE (id);
+        uitest::setPlain (*processor, "amp_att", 1.0f);
+        uitest::setPlain (*processor, "amp_dec", 1.0f);
+        uitest::setPlain (*processor, "amp_sus", 0.6f);
+        uitest::setPlain (*processor, "amp_rel", 1.0f);
+        uitest::setPlain (*processor, "flt_on", 1.0f);
+        auto refresh = [&, view = view] { env.refresh(); filter.refresh(); return paint (*view, 138, 80); };
+
+        const auto withValue = refresh();
+        uitest::setPlain (*processor, id, 0.0f);
+        const auto atZero = refresh();
+        processor->parameters.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        const auto atNaN = refresh();
+        EXPECT_FALSE (uitest::samePixels (withValue, atZero));
+        EXPECT_TRUE (uitest::samePixels (atNaN, atZero));
+    }
 }
 }

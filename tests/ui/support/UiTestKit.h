@@ -44,6 +44,9 @@ void saveImage (const juce::Image& image, const juce::File& file);
 // Writes a test's picture to the folder named by QUARN_UI_TEST_IMAGES, when it is set.
 void keepPicture (const juce::Image& image);
 
+// Whether two pictures are the same size and alike pixel for pixel.
+bool samePixels (const juce::Image& a, const juce::Image& b);
+
 // Whether two colours are within `tolerance` on each of red, green and blue.
 bool near (juce::Colour a, juce::Colour b, int tolerance = 8);
 
