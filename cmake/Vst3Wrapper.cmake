@@ -1,13 +1,13 @@
 # JUCE 7.0.5's VST 3 client is compiled from a copy of the JUCE package's source with
 # small patches of ours, every file in cmake/patches, applied in the order of their
 # names (each is made against the result of those before it):
-# - vst3-state-footer.patch: the client reads a size from the end of the state bytes a
+# - 10-vst3-state-footer.patch: the client reads a size from the end of the state bytes a
 #   host hands back and uses it unchecked; our checked reading goes in front of JUCE's
 #   arithmetic (see source/presets/HostStateFooter.h).
-# - vst3-values-after-load.patch: after a program or preset load the host is told to
+# - 20-vst3-values-after-load.patch: after a program or preset load the host is told to
 #   read every value again, instead of receiving the values as edits of its own or
 #   not at all (see source/processor/HostPatchNotice.h).
-# - vst3-finite-host-values.patch: a parameter value from the host that is not a finite
+# - 30-vst3-finite-host-values.patch: a parameter value from the host that is not a finite
 #   number (from the edit controller or in process()'s parameter changes) is refused,
 #   so the parameter, the program and the MIDI controllers keep their last good values.
 # A patch must apply exactly, or configuring stops: a JUCE whose client has changed
