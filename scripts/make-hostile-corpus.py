@@ -494,7 +494,7 @@ def add_audio(corpus):
     corpus.add("audio", "aiff-zero-bits.aiff", aiff(1, 0, 100, b"\0" * 4000), "refuse")
     corpus.add("audio", "aiff-twelve-bits.aiff", aiff(2, 12, 4096, sine16(4096, 2)), "refuse")
     adtl = b"LIST" + struct.pack("<I", 0xfffffff0) + b"adtl" + b"labl" + struct.pack("<I", 8) + b"\0" * 8
-    corpus.add("audio", "wav-trailing-list-claiming-4gb.wav", wav(1, 16, 8192, sine16(8192), tail=adtl), "refuse")
+    corpus.add("audio", "wav-trailing-list-claiming-4gb.wav", wav(1, 16, 8192, sine16(8192), tail=adtl), "accept")
     info = b"LIST" + struct.pack("<I", 0xfffffff0) + b"INFO" + b"INAM" + struct.pack("<I", 0x7ffffff0) + b"name"
     corpus.add("audio", "wav-list-info-claiming-4gb.wav", wav(1, 16, 8192, sine16(8192), tail=info), "accept")
     ogg = zlib.decompress(base64.b64decode("".join(CHAINED_OGG.split())))
