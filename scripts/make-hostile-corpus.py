@@ -577,6 +577,11 @@ def add_wav_metadata_bombs(corpus):
     for name, chunk in bombs.items():
         # After the samples the import never needs to look at them.
         corpus.add("audio", "wav-%s-after-data.wav" % name, wav_of(honest + [chunk]), "accept")
+    # Padded to 200 MB with a hole: its length must buy the import no memory.
+    padded = corpus.add("audio", "wav-smpl-length-4gb-sparse-200mb.wav", wav_of(honest + [bombs["smpl-length-4gb"]]),
+                        "accept")
+    with open(padded, "r+b") as f:
+        f.truncate(200 << 20)
     # Before the samples, a chunk that fits in the file is stepped over ...
     for name in ("ixml-nested-deep", "list-adtl-many-labels"):
         corpus.add("audio", "wav-%s-before-data.wav" % name, wav_of([honest[0], bombs[name], honest[1]]), "accept")
