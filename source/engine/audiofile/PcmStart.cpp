@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace audiofile
 {
@@ -27,14 +28,30 @@ void addFrames (const uint8_t* bytes, int frames, int channels, int width, float
     }
 }
 
-// A two's-complement integer of `width` bytes, at the top of 32 bits.
+// A two's-complement integer of `width` bytes, at the top of 32 bits. Whole 16- and
+// 32-bit words are loaded as one and turned round when the file's byte order is not
+// the machine's.
 template <int width, bool bigEndian>
 int32_t integerAt (const uint8_t* p)
 {
-    uint32_t v = 0;
-    for (int i = 0; i < width; ++i)
-        v = v << 8 | p[bigEndian ? i : width - 1 - i];
-    return (int32_t) (v << (32 - 8 * width));
+    if constexpr (width == 2 || width == 4)
+    {
+        using Word = std::conditional_t<width == 2, uint16_t, uint32_t>;
+        Word w;
+        std::memcpy (&w, p, sizeof (w));
+        if constexpr (bigEndian)
+            w = juce::ByteOrder::swapIfLittleEndian (w);
+        else
+            w = juce::ByteOrder::swapIfBigEndian (w);
+        return (int32_t) ((uint32_t) w << (32 - 8 * width));
+    }
+    else
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < width; ++i)
+            v = v << 8 | p[bigEndian ? i : width - 1 - i];
+        return (int32_t) (v << (32 - 8 * width));
+    }
 }
 
 template <bool bigEndian>
