@@ -573,6 +573,7 @@ def add_wav_metadata_bombs(corpus):
         "list-info-many-texts": riff_chunk(b"LIST", b"INFO" + b"".join(
             riff_chunk(b"INAM", b"n%d\0" % i) for i in range(40000))),
         "id3-length-4gb": riff_chunk(b"id3 ", b"ID3\x04\0\0\x7f\x7f\x7f\x7f", claimed=0xfffffff0),
+        "cart-length-4gb": riff_chunk(b"cart", b"0101" + b"\x01" * 60, claimed=0xfffffff0),
     }
     for name, chunk in bombs.items():
         # After the samples the import never needs to look at them.
@@ -609,6 +610,13 @@ def add_wav_metadata_bombs(corpus):
                wav_of([wav_fmt(1, 16, 0x674f), riff_chunk(b"data", tone16(4096))]), "refuse")
     corpus.add("audio", "wav-float-of-sixteen-bits.wav",
                wav_of([wav_fmt(1, 16, 3), riff_chunk(b"data", tone16(4096))]), "refuse")
+    # The most an import reads: the frames it takes, of 64 channels of 32 bits, 512 MB
+    # (a hole, so it costs no disk).
+    frames = IMPORT_MAX_FRAMES + 1000
+    wide = corpus.add("audio", "wav-64-channels-of-32-bits-past-the-cap.wav",
+                      wav_of([wav_fmt(64, 32), b"data" + struct.pack("<I", frames * 256)]), "refuse")
+    with open(wide, "r+b") as f:
+        f.truncate(os.path.getsize(wide) + frames * 256)
 
 
 def iff_chunk(tag, payload, claimed=None):
@@ -643,6 +651,8 @@ def add_aiff_metadata_bombs(corpus):
         "id3-length-4gb": iff_chunk(b"ID3 ", b"ID3\x04\0\0\x7f\x7f\x7f\x7f", claimed=0xfffffff0),
         "cate-length-4gb": iff_chunk(b"cate", b"\x01" * 64, claimed=0xfffffff0),
         "basc-length-4gb": iff_chunk(b"basc", b"\x01" * 84, claimed=0xfffffff0),
+        "anno-length-4gb": iff_chunk(b"ANNO", b"note", claimed=0xfffffff0),
+        "name-length-4gb": iff_chunk(b"NAME", b"name", claimed=0xfffffff0),
     }
     for name, chunk in bombs.items():
         corpus.add("audio", "aiff-%s-after-data.aiff" % name, aiff_of([comm, ssnd, chunk]), "accept")
