@@ -610,8 +610,8 @@ def add_wav_metadata_bombs(corpus):
                wav_of([wav_fmt(1, 16, 0x674f), riff_chunk(b"data", tone16(4096))]), "refuse")
     corpus.add("audio", "wav-float-of-sixteen-bits.wav",
                wav_of([wav_fmt(1, 16, 3), riff_chunk(b"data", tone16(4096))]), "refuse")
-    # The most an import reads: the frames it takes, of 64 channels of 32 bits, 512 MB
-    # (a hole, so it costs no disk).
+    # 64 channels of 32 bits past the frames an import takes, 512 MB (a hole, so it
+    # costs no disk): read no further than eight such channels would be, 64 MB.
     frames = IMPORT_MAX_FRAMES + 1000
     wide = corpus.add("audio", "wav-64-channels-of-32-bits-past-the-cap.wav",
                       wav_of([wav_fmt(64, 32), b"data" + struct.pack("<I", frames * 256)]), "refuse")

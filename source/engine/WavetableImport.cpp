@@ -24,6 +24,15 @@ audiofile::MonoStart readStart (const juce::File& file)
     return source != nullptr ? read (*source) : audiofile::MonoStart {};
 }
 
+// 2097152 as "2,097,152".
+juce::String withThousands (int n)
+{
+    auto text = juce::String (n);
+    for (int i = text.length() - 3; i > 0; i -= 3)
+        text = text.substring (0, i) + "," + text.substring (i);
+    return text;
+}
+
 // The framing rules: whole 2048-sample frames, 64 overlapping looped frames, or the
 // whole short file stretched over one frame. Whole frames that all fit are taken over
 // from mono rather than copied (fresh memory is slow to touch on some machines).
@@ -107,6 +116,7 @@ std::shared_ptr<ostra::Wavetable> createWavetableFromAudioFile (const juce::File
         return {};
     }
     auto& mono = start.samples;
+    const int taken = (int) mono.size();
 
     // The table is normalised anyway; bringing very loud input (float files may hold
     // values near the float limit) to a peak of 1 first keeps the arithmetic finite.
@@ -146,6 +156,7 @@ std::shared_ptr<ostra::Wavetable> createWavetableFromAudioFile (const juce::File
     }
 
     if (start.longer && notice != nullptr)
-        *notice = "That file is longer than a wavetable can take, so only its first 2,097,152 samples were used.";
+        *notice = "That file is longer than a wavetable can take, so only its first " + withThousands (taken)
+                  + " samples were used.";
     return makeWavetableFromFrames (frames, count, file.getFileNameWithoutExtension());
 }

@@ -9,6 +9,7 @@
 #include <future>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace
 {
@@ -641,4 +642,27 @@ TEST_F (WavetableImport, SizesAndLayoutsAreCheckedAgainstTheFile)
         EXPECT_EQ (error, c.message) << c.name;
         EXPECT_EQ (table != nullptr ? table->frameCount : 0, c.frames) << c.name;
     }
+}
+
+TEST_F (WavetableImport, AWideFileIsReadNoFurtherThanEightChannelsOf32BitsWouldBe)
+{
+    // 64 channels of 32 bits and 300,000 frames: a quarter of the frames an import
+    // takes fill what it reads. A tone in the first frames, a hole after them.
+    const int channels = 64, frames = 300000;
+    juce::MemoryOutputStream tone;
+    for (int i = 0; i < 4096; ++i)
+        for (int c = 0; c < channels; ++c)
+            tone.writeInt ((int) (1.0e9 * std::sin (0.01 * i)));
+    auto bytes = container ("RIFF", "WAVE", { chunk ("fmt ", wavFormat (1, channels, 32)),
+                                              chunk ("data", tone.getMemoryBlock(), false, (juce::int64) frames * channels * 4) });
+    const auto file = writeBytes (folder, "wide.wav", bytes);
+    const auto fullSize = bytes.getSize() - tone.getDataSize() + (size_t) frames * channels * 4;
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) fullSize), 0);
+
+    juce::String notice;
+    error = {};
+    const auto table = createWavetableFromAudioFile (file, error, &notice);
+    ASSERT_NE (table, nullptr) << error;
+    EXPECT_EQ (table->frameCount, 128) << "262,144 frames of 2048";
+    EXPECT_EQ (notice, "That file is longer than a wavetable can take, so only its first 262,144 samples were used.");
 }

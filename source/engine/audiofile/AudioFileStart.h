@@ -17,6 +17,10 @@ namespace audiofile
 constexpr int maxFrames = 2097152;
 // A wavetable source never needs more channels than this.
 constexpr int maxChannels = 64;
+// The most sample data read of an uncompressed file: maxFrames frames of eight 32-bit
+// channels (as wide as FLAC goes). A wider file gives fewer frames; reading all of
+// its maxFrames could cost more than a second in the kernel alone.
+constexpr juce::int64 maxPcmBytes = (juce::int64) maxFrames * 8 * 4;
 // Chunks (or FLAC metadata blocks and ID3 tags) looked at before the samples are
 // found. Writers put a handful in front of the samples; a file with thousands holds
 // nothing an import wants.

@@ -102,8 +102,8 @@ MonoStart readPcmStart (const RegularFile& file, const SampleLayout& layout)
     MonoStart start;
     start.status = MonoStart::Status::read;
     const int frameBytes = layout.channels * layout.bytesPerSample;
-    const int n = (int) juce::jmin (layout.frames, (juce::int64) maxFrames);
-    start.longer = layout.frames > maxFrames;
+    const int n = (int) juce::jmin (layout.frames, (juce::int64) maxFrames, maxPcmBytes / frameBytes);
+    start.longer = layout.frames > n;
     ostra::allocateZeroed (start.samples, (size_t) n);
 
     // A quarter of a megabyte at a time, whole frames.
