@@ -804,6 +804,16 @@ def add_flac_bombs(corpus):
     corpus.add("audio", "flac-behind-an-id3-tag.flac", b"ID3\x04\0\0\0\0\x01\x00" + b"\0" * 128 + tone, "accept")
     corpus.add("audio", "flac-behind-an-id3-tag-claiming-256mb.flac", b"ID3\x04\0\0\x7f\x7f\x7f\x7f" + tone,
                "refuse")
+    # A frame of 16 samples, then 2 MB of nothing, over and over (holes, so they cost no
+    # disk): each stretch of nothing is searched through byte by byte.
+    gaps = corpus.path("audio", "flac-frames-between-gaps-of-nothing.flac")
+    with open(gaps, "wb") as f:
+        f.write(b"fLaC" + flac_streaminfo(1, 0, 16))
+        for number in range(42):
+            f.write(flac_frame(number, 1, b"\x00" + struct.pack(">h", 1000), 16))
+            f.seek(2 << 20, 1)
+        f.truncate()
+    corpus.note("audio", gaps, "refuse")
     # Beyond what an import reads: a valid start, then a sparse gigabyte with no frame.
     sparse = corpus.path("audio", "flac-sparse-gigabyte.flac")
     with open(sparse, "wb") as f:

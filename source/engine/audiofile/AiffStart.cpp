@@ -10,8 +10,8 @@ namespace
 uint16_t be16 (const uint8_t* p) { return juce::ByteOrder::bigEndianShort (p); }
 uint32_t be32 (const uint8_t* p) { return juce::ByteOrder::bigEndianInt (p); }
 
-// The sample rate, an 80-bit extended float. A rate below 1 Hz or past 2^30 Hz marks
-// a damaged header, refused as it always was.
+// The sample rate, an 80-bit extended float. Rates from 2 Hz up to 2^30 Hz are taken;
+// any other marks a damaged header, refused as it always was.
 bool rateIsSane (const uint8_t* rate)
 {
     if (rate[0] != 0x40 || rate[1] > 0x1c)
