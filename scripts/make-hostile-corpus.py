@@ -496,7 +496,7 @@ def add_audio(corpus):
     corpus.add("audio", "aiff-zero-bits.aiff", aiff(1, 0, 100, b"\0" * 4000), "refuse")
     corpus.add("audio", "aiff-twelve-bits.aiff", aiff(2, 12, 4096, sine16(4096, 2)), "refuse")
     adtl = b"LIST" + struct.pack("<I", 0xfffffff0) + b"adtl" + b"labl" + struct.pack("<I", 8) + b"\0" * 8
-    corpus.add("audio", "wav-trailing-list-claiming-4gb.wav", wav(1, 16, 8192, sine16(8192), tail=adtl), "refuse")
+    corpus.add("audio", "wav-trailing-list-claiming-4gb.wav", wav(1, 16, 8192, sine16(8192), tail=adtl), "accept")
     info = b"LIST" + struct.pack("<I", 0xfffffff0) + b"INFO" + b"INAM" + struct.pack("<I", 0x7ffffff0) + b"name"
     corpus.add("audio", "wav-list-info-claiming-4gb.wav", wav(1, 16, 8192, sine16(8192), tail=info), "accept")
     ogg = zlib.decompress(base64.b64decode("".join(CHAINED_OGG.split())))
@@ -596,6 +596,314 @@ def add_settings_files(corpus):
     corpus.lines[first:] = [line.rsplit("\t", 1)[0] + "\tstyle=0" for line in corpus.lines[first:]]
 
 
+# Audio files whose metadata or header would make a decoder recurse, allocate what
+# the file claims or work without bound. Each holds a few thousand honest samples, so
+# an import that looks only at the format and the sample data takes it.
+
+def riff_chunk(tag, payload, claimed=None):
+    """A RIFF chunk; claimed, when given, is the size written in place of the real one."""
+    size = len(payload) if claimed is None else claimed
+    return tag + struct.pack("<I", size & 0xffffffff) + payload + (b"\0" * (len(payload) & 1))
+
+
+def wav_fmt(channels=1, bits=16, tag=1, extra=b""):
+    align = channels * bits // 8
+    return riff_chunk(b"fmt ", struct.pack("<HHIIHH", tag, channels, 48000, 48000 * align, align, bits) + extra)
+
+
+def wav_of(chunks, magic=b"RIFF", riff_size=None):
+    body = b"WAVE" + b"".join(chunks)
+    size = len(body) if riff_size is None else riff_size
+    return magic + struct.pack("<I", size & 0xffffffff) + body
+
+
+def tone16(frames, endian="<"):
+    import math
+    return b"".join(struct.pack(endian + "h", int(12000 * math.sin(i * 0.031))) for i in range(frames))
+
+
+def tone32f(frames, endian="<"):
+    import math
+    return b"".join(struct.pack(endian + "f", 0.5 * math.sin(i * 0.031)) for i in range(frames))
+
+
+# The wave-format-extensible sub-format of IEEE float samples.
+FLOAT_GUID = struct.pack("<IHH", 3, 0, 0x10) + bytes([0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71])
+
+
+def add_wav_metadata_bombs(corpus):
+    honest = [wav_fmt(), riff_chunk(b"data", tone16(4096))]
+    deep = b"<a>" * 43690  # 128 KB nested 43,690 deep, never closed
+    # Sampler and cue chunks that claim 24 MiB and 2^31 entries in an 8 KB file, or a
+    # length of 0xFFFFFFF0, which a reader would set memory aside for.
+    smpl_head = struct.pack("<9I", 0, 0, 20833, 60, 0, 0, 0, 0x7fffffff, 0) + b"\x01" * 96
+    cue_head = struct.pack("<I", 0x7fffffff) + b"\x01" * 96
+    bombs = {
+        "ixml-nested-deep": riff_chunk(b"iXML", deep),
+        "axml-nested-deep": riff_chunk(b"axml", deep),
+        "smpl-claims-24mb": riff_chunk(b"smpl", smpl_head, claimed=24 << 20),
+        "cue-claims-24mb": riff_chunk(b"cue ", cue_head, claimed=24 << 20),
+        "smpl-length-4gb": riff_chunk(b"smpl", smpl_head, claimed=0xfffffff0),
+        "cue-length-4gb": riff_chunk(b"cue ", cue_head, claimed=0xfffffff0),
+        "bext-length-4gb": riff_chunk(b"bext", b"\x01" * 602, claimed=0xfffffff0),
+        "inst-length-4gb": riff_chunk(b"inst", b"\x01" * 7, claimed=0xfffffff0),
+        "acid-length-4gb": riff_chunk(b"acid", b"\x01" * 24, claimed=0xfffffff0),
+        "trkn-length-4gb": riff_chunk(b"Trkn", b"\x01" * 24, claimed=0xfffffff0),
+        # Forty thousand cue labels and forty thousand INFO texts, each a string or two.
+        "list-adtl-many-labels": riff_chunk(b"LIST", b"adtl" + b"".join(
+            riff_chunk(b"labl", struct.pack("<I", i) + b"x\0") for i in range(40000))),
+        "list-info-many-texts": riff_chunk(b"LIST", b"INFO" + b"".join(
+            riff_chunk(b"INAM", b"n%d\0" % i) for i in range(40000))),
+        "id3-length-4gb": riff_chunk(b"id3 ", b"ID3\x04\0\0\x7f\x7f\x7f\x7f", claimed=0xfffffff0),
+        "cart-length-4gb": riff_chunk(b"cart", b"0101" + b"\x01" * 60, claimed=0xfffffff0),
+    }
+    for name, chunk in bombs.items():
+        # After the samples the import never needs to look at them.
+        corpus.add("audio", "wav-%s-after-data.wav" % name, wav_of(honest + [chunk]), "accept")
+    # Padded to 200 MB with a hole: its length must buy the import no memory.
+    padded = corpus.add("audio", "wav-smpl-length-4gb-sparse-200mb.wav", wav_of(honest + [bombs["smpl-length-4gb"]]),
+                        "accept")
+    with open(padded, "r+b") as f:
+        f.truncate(200 << 20)
+    # Before the samples, a chunk that fits in the file is stepped over ...
+    for name in ("ixml-nested-deep", "list-adtl-many-labels"):
+        corpus.add("audio", "wav-%s-before-data.wav" % name, wav_of([honest[0], bombs[name], honest[1]]), "accept")
+    # ... and one that runs past the end of the file hides the samples.
+    corpus.add("audio", "wav-smpl-claims-24mb-before-data.wav",
+               wav_of([honest[0], bombs["smpl-claims-24mb"], honest[1]]), "refuse")
+
+    # A million small chunks in front of the samples.
+    corpus.add("audio", "wav-a-million-small-chunks.wav",
+               wav_of([honest[0]] + [riff_chunk(b"JUNK", b"\0\0")] * 1000000 + [honest[1]]), "refuse")
+    # RF64 whose sizes claim exabytes: the samples present are what counts.
+    ds64 = riff_chunk(b"ds64", struct.pack("<QQQI", 1 << 62, 1 << 61, 1 << 60, 0))
+    corpus.add("audio", "rf64-claims-exabytes.wav",
+               wav_of([ds64, honest[0], riff_chunk(b"data", tone16(4096), claimed=0xffffffff)], magic=b"RF64",
+                      riff_size=0xffffffff), "accept")
+    corpus.add("audio", "rf64-without-ds64.wav", wav_of(honest, magic=b"RF64", riff_size=0xffffffff), "refuse")
+    # Extensible formats: float samples are read, a format too short to say what they
+    # are is not, nor a compressed stream inside a WAV.
+    corpus.add("audio", "wav-extensible-float.wav",
+               wav_of([wav_fmt(1, 32, 0xfffe, struct.pack("<HHI", 22, 32, 4) + FLOAT_GUID),
+                       riff_chunk(b"data", tone32f(4096))]), "accept")
+    corpus.add("audio", "wav-extensible-too-short.wav",
+               wav_of([wav_fmt(1, 16, 0xfffe, struct.pack("<H", 0)), riff_chunk(b"data", tone16(4096))]), "refuse")
+    corpus.add("audio", "wav-ogg-vorbis-format.wav",
+               wav_of([wav_fmt(1, 16, 0x674f), riff_chunk(b"data", tone16(4096))]), "refuse")
+    corpus.add("audio", "wav-float-of-sixteen-bits.wav",
+               wav_of([wav_fmt(1, 16, 3), riff_chunk(b"data", tone16(4096))]), "refuse")
+    # 64 channels of 32 bits past the frames an import takes, 512 MB (a hole, so it
+    # costs no disk): read no further than eight such channels would be, 64 MB.
+    frames = IMPORT_MAX_FRAMES + 1000
+    wide = corpus.add("audio", "wav-64-channels-of-32-bits-past-the-cap.wav",
+                      wav_of([wav_fmt(64, 32), b"data" + struct.pack("<I", frames * 256)]), "refuse")
+    with open(wide, "r+b") as f:
+        f.truncate(os.path.getsize(wide) + frames * 256)
+
+
+def iff_chunk(tag, payload, claimed=None):
+    size = len(payload) if claimed is None else claimed
+    return tag + struct.pack(">I", size & 0xffffffff) + payload + (b"\0" * (len(payload) & 1))
+
+
+def aiff_of(chunks, form=b"AIFF"):
+    body = form + b"".join(chunks)
+    return b"FORM" + struct.pack(">I", len(body)) + body
+
+
+def aiff_comm(frames, channels=1, bits=16, compression=None):
+    payload = struct.pack(">hIH", channels, frames, bits) + b"\x40\x0e\xbb\x80" + b"\0" * 6
+    if compression is not None:
+        payload += compression + b"\0\0"  # and an empty name
+    return iff_chunk(b"COMM", payload)
+
+
+def aiff_ssnd(samples, offset=0):
+    return iff_chunk(b"SSND", struct.pack(">II", offset, 0) + samples)
+
+
+def add_aiff_metadata_bombs(corpus):
+    comm, ssnd = aiff_comm(4096), aiff_ssnd(tone16(4096, ">"))
+    marks = struct.pack(">H", 65535) + b"".join(struct.pack(">HIB", i, i, 3) + b"abc" for i in range(64))
+    notes = struct.pack(">H", 65535) + b"".join(struct.pack(">IHH", i, i, 65535) for i in range(64))
+    bombs = {
+        "inst-length-4gb": iff_chunk(b"INST", b"\x01" * 20, claimed=0xfffffff0),
+        "mark-65535-markers": iff_chunk(b"MARK", marks),
+        "comt-65535-notes": iff_chunk(b"COMT", notes),
+        "id3-length-4gb": iff_chunk(b"ID3 ", b"ID3\x04\0\0\x7f\x7f\x7f\x7f", claimed=0xfffffff0),
+        "cate-length-4gb": iff_chunk(b"cate", b"\x01" * 64, claimed=0xfffffff0),
+        "basc-length-4gb": iff_chunk(b"basc", b"\x01" * 84, claimed=0xfffffff0),
+        "anno-length-4gb": iff_chunk(b"ANNO", b"note", claimed=0xfffffff0),
+        "name-length-4gb": iff_chunk(b"NAME", b"name", claimed=0xfffffff0),
+    }
+    for name, chunk in bombs.items():
+        corpus.add("audio", "aiff-%s-after-data.aiff" % name, aiff_of([comm, ssnd, chunk]), "accept")
+        if name in ("mark-65535-markers", "comt-65535-notes"):
+            corpus.add("audio", "aiff-%s-before-data.aiff" % name, aiff_of([comm, chunk, ssnd]), "accept")
+    corpus.add("audio", "aiff-a-million-empty-chunks.aiff",
+               aiff_of([comm] + [b"APPL\0\0\0\0"] * 1000000 + [ssnd]), "refuse")
+    # The sound before its description; an offset that points past the samples.
+    corpus.add("audio", "aiff-sound-before-comm.aiff", aiff_of([ssnd, comm]), "accept")
+    corpus.add("audio", "aiff-offset-beyond-the-sound.aiff",
+               aiff_of([comm, aiff_ssnd(tone16(4096, ">"), offset=0xffffff00)]), "refuse")
+    corpus.add("audio", "aifc-sowt.aiff",
+               aiff_of([aiff_comm(4096, compression=b"sowt"), aiff_ssnd(tone16(4096, "<"))], b"AIFC"), "accept")
+    corpus.add("audio", "aifc-fl32.aiff",
+               aiff_of([aiff_comm(4096, bits=32, compression=b"fl32"), aiff_ssnd(tone32f(4096, ">"))], b"AIFC"),
+               "accept")
+    corpus.add("audio", "aifc-unknown-compression.aiff",
+               aiff_of([aiff_comm(4096, compression=b"ima4"), ssnd], b"AIFC"), "refuse")
+
+
+CRC8_TABLE, CRC16_TABLE = [], []
+for _i in range(256):
+    _c8, _c16 = _i, _i << 8
+    for _ in range(8):
+        _c8 = ((_c8 << 1) ^ 0x07 if _c8 & 0x80 else _c8 << 1) & 0xff
+        _c16 = ((_c16 << 1) ^ 0x8005 if _c16 & 0x8000 else _c16 << 1) & 0xffff
+    CRC8_TABLE.append(_c8)
+    CRC16_TABLE.append(_c16)
+
+
+def crc8(data):
+    c = 0
+    for b in data:
+        c = CRC8_TABLE[c ^ b]
+    return c
+
+
+def crc16(data):
+    c = 0
+    for b in data:
+        c = ((c << 8) & 0xffff) ^ CRC16_TABLE[(c >> 8) ^ b]
+    return c
+
+
+def flac_streaminfo(channels, total, block=4096, bits=16, last=True):
+    packed = (48000 << 44) | ((channels - 1) << 41) | ((bits - 1) << 36) | (total & ((1 << 36) - 1))
+    info = struct.pack(">HH", block, block) + b"\0" * 6 + struct.pack(">Q", packed) + b"\0" * 16
+    return flac_block(0, info, last)
+
+
+def flac_block(kind, payload, last=False, claimed=None):
+    size = len(payload) if claimed is None else claimed
+    return bytes([kind | (0x80 if last else 0)]) + size.to_bytes(3, "big") + payload
+
+
+def flac_frame(number, channels, subframes, block):
+    """A frame of 16-bit samples numbered `number`, its subframes given as bytes."""
+    n = number
+    if n < 0x80:
+        coded = bytes([n])
+    elif n < 0x800:
+        coded = bytes([0xc0 | n >> 6, 0x80 | n & 0x3f])
+    else:
+        coded = bytes([0xe0 | n >> 12, 0x80 | (n >> 6) & 0x3f, 0x80 | n & 0x3f])
+    header = b"\xff\xf8\x70" + bytes([(channels - 1) << 4 | 4 << 1]) + coded + struct.pack(">H", block - 1)
+    frame = header + bytes([crc8(header)]) + subframes
+    return frame + struct.pack(">H", crc16(frame))
+
+
+class Bits:
+    """Bits written most significant first, as FLAC packs its subframes."""
+    def __init__(self):
+        self.value, self.count = 0, 0
+
+    def put(self, value, bits):
+        self.value = self.value << bits | (value & ((1 << bits) - 1))
+        self.count += bits
+
+    def bytes(self):
+        self.put(0, -self.count % 8)
+        return self.value.to_bytes(self.count // 8, "big")
+
+
+def lpc32_subframe(bits):
+    """A subframe predicted to order 32 from 16-bit warm-up samples, its residual coded
+    in no bits at all: some 130 bytes for a whole block of predicted samples."""
+    bits.put(0x7e, 8)  # LPC of order 32
+    for i in range(32):
+        bits.put(100 * (i % 7) + 1, 16)
+    bits.put(14, 4)  # coefficients of 15 bits, no shift
+    bits.put(0, 5)
+    for i in range(32):
+        bits.put(1 if i == 0 else 0, 15)
+    bits.put(0, 2)  # one Rice partition, escaped, 0 bits a residual
+    bits.put(0, 4)
+    bits.put(0xf, 4)
+    bits.put(0, 5)
+
+
+def flac_tone(frames, total=None, block=4096):
+    """An honest mono FLAC of verbatim frames; total is what STREAMINFO declares."""
+    import math
+    out = b"fLaC" + flac_streaminfo(1, frames if total is None else total, block)
+    for f, start in enumerate(range(0, frames, block)):
+        count = min(block, frames - start)
+        samples = b"".join(struct.pack(">h", int(12000 * math.sin((start + i) * 0.031))) for i in range(count))
+        out += flac_frame(f, 1, b"\x02" + samples, count)
+    return out
+
+
+def add_flac_bombs(corpus):
+    # Eight channels of 65,535 constant samples in 36 bytes a frame, a megabyte of them,
+    # and a length the header leaves unknown: counting the samples decodes them all.
+    block = 65535
+    constant = b"".join(b"\x00" + struct.pack(">h", 1000 * c) for c in range(8))
+    frames = b"".join(flac_frame(f, 8, constant, block) for f in range(29000))
+    corpus.add("audio", "flac-unknown-length-constant-frames.flac",
+               b"fLaC" + flac_streaminfo(8, 0, block) + frames, "refuse")
+    corpus.add("audio", "flac-unknown-length.flac", flac_tone(5000, total=0), "accept")
+    # The most a decoder may be asked per byte: eight channels of 65,535 samples each
+    # predicted to order 32, a kilobyte a frame. With a bad checksum every frame is
+    # decoded and then dropped, so no count of frames taken ends the work.
+    bits = Bits()
+    for _ in range(8):
+        lpc32_subframe(bits)
+    predicted = bits.bytes()
+    good = flac_frame(0, 8, predicted, block)
+    corpus.add("audio", "flac-predicted-frames-past-the-cap.flac",
+               b"fLaC" + flac_streaminfo(8, 0, block) + b"".join(flac_frame(f, 8, predicted, block) for f in range(40)),
+               "notice")
+    corpus.add("audio", "flac-predicted-frames-all-damaged.flac",
+               b"fLaC" + flac_streaminfo(8, 0, block) + (good[:-2] + b"\0\0") * 2000, "refuse")
+    # Frames of one sample each (only a stream's last may hold fewer than 16).
+    one = flac_frame(0, 1, b"\x00" + struct.pack(">h", 1000), 1)
+    corpus.add("audio", "flac-two-hundred-thousand-one-sample-frames.flac",
+               b"fLaC" + flac_streaminfo(1, 0, 16) + one * 200000, "refuse")
+    corpus.add("audio", "flac-claims-64-billion-frames.flac", flac_tone(5000, total=(1 << 36) - 1), "accept")
+    # Metadata that claims more than the file holds, or that never ends.
+    tone = flac_tone(5000)
+    corpus.add("audio", "flac-seektable-claims-16mb.flac",
+               b"fLaC" + flac_streaminfo(1, 5000, last=False) + flac_block(3, b"\0" * 18, True, 0xffffff)
+               + tone[42:], "refuse")
+    corpus.add("audio", "flac-a-hundred-thousand-padding-blocks.flac",
+               b"fLaC" + flac_streaminfo(1, 5000, last=False) + flac_block(1, b"") * 100000
+               + flac_block(1, b"", True) + tone[42:], "refuse")
+    picture = flac_block(6, b"\0" * 32, False, 0xffffff)
+    corpus.add("audio", "flac-picture-claims-16mb.flac",
+               b"fLaC" + flac_streaminfo(1, 5000, last=False) + picture + tone[42:], "refuse")
+    corpus.add("audio", "flac-behind-an-id3-tag.flac", b"ID3\x04\0\0\0\0\x01\x00" + b"\0" * 128 + tone, "accept")
+    corpus.add("audio", "flac-behind-an-id3-tag-claiming-256mb.flac", b"ID3\x04\0\0\x7f\x7f\x7f\x7f" + tone,
+               "refuse")
+    # A frame of 16 samples, then 2 MB of nothing, over and over (holes, so they cost no
+    # disk): each stretch of nothing is searched through byte by byte.
+    gaps = corpus.path("audio", "flac-frames-between-gaps-of-nothing.flac")
+    with open(gaps, "wb") as f:
+        f.write(b"fLaC" + flac_streaminfo(1, 0, 16))
+        for number in range(42):
+            f.write(flac_frame(number, 1, b"\x00" + struct.pack(">h", 1000), 16))
+            f.seek(2 << 20, 1)
+        f.truncate()
+    corpus.note("audio", gaps, "refuse")
+    # Beyond what an import reads: a valid start, then a sparse gigabyte with no frame.
+    sparse = corpus.path("audio", "flac-sparse-gigabyte.flac")
+    with open(sparse, "wb") as f:
+        f.write(tone[:42])
+        f.truncate(1 << 30)
+    corpus.note("audio", sparse, "refuse")
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -612,6 +920,9 @@ def main():
     add_packs(corpus, fixtures)
     add_pack_folders(corpus)
     add_audio(corpus)
+    add_wav_metadata_bombs(corpus)
+    add_aiff_metadata_bombs(corpus)
+    add_flac_bombs(corpus)
     add_non_finite_states(corpus)
     add_settings_files(corpus)
     corpus.write_manifest()

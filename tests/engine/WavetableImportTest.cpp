@@ -9,6 +9,7 @@
 #include <future>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace
 {
@@ -95,6 +96,101 @@ juce::MemoryBlock wavBytes (int channels, int bits, juce::uint32 dataSize, int f
 juce::MemoryBlock floats (const std::vector<float>& values)
 {
     return juce::MemoryBlock (values.data(), values.size() * sizeof (float));
+}
+
+// A chunk of a RIFF (little-endian lengths) or IFF (big-endian) file; claimed, when
+// given, is the length written in place of the real one.
+juce::MemoryBlock chunk (const char* tag, const juce::MemoryBlock& body, bool bigEndian = false, juce::int64 claimed = -1)
+{
+    juce::MemoryOutputStream out;
+    out.write (tag, 4);
+    const auto length = (int) (juce::uint32) (claimed >= 0 ? claimed : (juce::int64) body.getSize());
+    bigEndian ? out.writeIntBigEndian (length) : out.writeInt (length);
+    out.write (body.getData(), body.getSize());
+    if (body.getSize() % 2 != 0)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// "RIFF" ... "WAVE" or "FORM" ... "AIFF" around the chunks.
+juce::MemoryBlock container (const char* magic, const char* form, const std::vector<juce::MemoryBlock>& chunks)
+{
+    juce::MemoryOutputStream body;
+    body.write (form, 4);
+    for (const auto& c : chunks)
+        body.write (c.getData(), c.getSize());
+    return chunk (magic, body.getMemoryBlock(), std::strcmp (magic, "FORM") == 0);
+}
+
+juce::MemoryBlock wavFormat (int tag, int channels, int bits)
+{
+    juce::MemoryOutputStream out;
+    out.writeShort ((short) tag);
+    out.writeShort ((short) channels);
+    out.writeInt (48000);
+    out.writeInt (48000 * channels * bits / 8);
+    out.writeShort ((short) (channels * bits / 8));
+    out.writeShort ((short) bits);
+    return out.getMemoryBlock();
+}
+
+// An AIFF "COMM" body, with a coding (an AIFC file) when one is given.
+juce::MemoryBlock aiffCommon (int channels, int frames, int bits, const char* coding = nullptr)
+{
+    juce::MemoryOutputStream out;
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian (frames);
+    out.writeShortBigEndian ((short) bits);
+    const unsigned char rate[10] = { 0x40, 0x0E, 0xBB, 0x80, 0, 0, 0, 0, 0, 0 }; // 48 kHz
+    out.write (rate, 10);
+    if (coding != nullptr)
+    {
+        out.write (coding, 4);
+        out.writeShort (0);
+    }
+    return out.getMemoryBlock();
+}
+
+// An AIFF "SSND" body: the offset, a block size of 0, then the samples.
+juce::MemoryBlock aiffSound (const juce::MemoryBlock& samples, juce::uint32 offset = 0)
+{
+    juce::MemoryOutputStream out;
+    out.writeIntBigEndian ((int) offset);
+    out.writeIntBigEndian (0);
+    out.write (samples.getData(), samples.getSize());
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock pcm16 (const std::vector<float>& samples, bool bigEndian)
+{
+    juce::MemoryOutputStream out;
+    for (float v : samples)
+    {
+        const auto x = (short) juce::roundToInt (v * 32767.0f);
+        bigEndian ? out.writeShortBigEndian (x) : out.writeShort (x);
+    }
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock repeated (const juce::MemoryBlock& piece, int times)
+{
+    juce::MemoryBlock out;
+    for (int i = 0; i < times; ++i)
+        out.append (piece.getData(), piece.getSize());
+    return out;
+}
+
+juce::MemoryBlock text (const char* t)
+{
+    return juce::MemoryBlock (t, std::strlen (t));
+}
+
+juce::MemoryBlock joined (std::initializer_list<juce::MemoryBlock> pieces)
+{
+    juce::MemoryBlock out;
+    for (const auto& p : pieces)
+        out.append (p.getData(), p.getSize());
+    return out;
 }
 
 class WavetableImport : public ::testing::Test
@@ -290,8 +386,9 @@ TEST_F (WavetableImport, HeadersThatWouldMakeAReaderSpinOrMisleadAreHandled)
         std::memcpy (static_cast<char*> (wav.getData()) + 4, &riff, 4);
         return wav;
     };
-    // A trailing LIST chunk of cue labels that claims about 4 GB: JUCE's reader seeks
-    // to where it already is for ever once the file ends.
+    // A trailing LIST chunk of cue labels that claims about 4 GB. A reader that walks
+    // on past the samples seeks to where it already is for ever once the file ends;
+    // nothing after the samples is needed, so they import.
     juce::MemoryOutputStream list;
     list.write ("LIST", 4);
     list.writeInt ((int) 0xfffffff0u);
@@ -338,7 +435,7 @@ TEST_F (WavetableImport, HeadersThatWouldMakeAReaderSpinOrMisleadAreHandled)
         // Claims 2^31 frames and holds 10,000: the table is made of those 10,000
         // (64 looped frames), not of 2,097,152 mostly silent ones.
         { "claims.wav", wavBytes (1, 8, 0x80000000u, 1, bytes8 (10000)), "", "", 64 },
-        { "list.wav", withTail (wavBytes (1, 16, 8192 * 2, 1, bytes8 (8192 * 2)), list.getMemoryBlock()), cantRead, "", 0 },
+        { "list.wav", withTail (wavBytes (1, 16, 8192 * 2, 1, bytes8 (8192 * 2)), list.getMemoryBlock()), "", "", 4 },
         { "wide.aiff", wide.getMemoryBlock(), cantRead, "", 0 },
         { "tone.ogg", ogg, cantRead, "", 0 },
         { "tone-ogg.wav", ogg, cantRead, "", 0 },
@@ -362,4 +459,210 @@ TEST_F (WavetableImport, HeadersThatWouldMakeAReaderSpinOrMisleadAreHandled)
         EXPECT_EQ (notice, c.notice) << c.name;
         EXPECT_EQ (table != nullptr ? table->frameCount : 0, c.frames) << c.name;
     }
+}
+
+TEST_F (WavetableImport, MetadataAroundTheSamplesLeavesTheTableAsItIs)
+{
+    const auto samples = sweep (5000);
+    const auto fmt = chunk ("fmt ", wavFormat (1, 1, 16)), data = chunk ("data", pcm16 (samples, false));
+    const auto comm = chunk ("COMM", aiffCommon (1, 5000, 16), true);
+    const auto ssnd = chunk ("SSND", aiffSound (pcm16 (samples, true)), true);
+    const auto reference = import (writeBytes (folder, "plain.wav", container ("RIFF", "WAVE", { fmt, data })));
+    ASSERT_NE (reference, nullptr) << error;
+
+    // XML nested forty thousand deep; sampler loops and cue points that claim 2^31 - 1
+    // entries and 24 MiB or 4 GB; ten thousand cue labels; markers and notes that
+    // claim 65535 entries; texts that claim 4 GB.
+    const auto deep = repeated (text ("<a>"), 40000);
+    juce::MemoryOutputStream loops, cues, markers;
+    loops.writeRepeatedByte (0, 28);
+    loops.writeInt (0x7fffffff);
+    loops.writeRepeatedByte (1, 100);
+    cues.writeInt (0x7fffffff);
+    cues.writeRepeatedByte (1, 100);
+    markers.writeShortBigEndian ((short) 0xffff);
+    for (int i = 0; i < 100; ++i)
+    {
+        markers.writeShortBigEndian ((short) i);
+        markers.writeIntBigEndian (i);
+        markers.writeByte (3);
+        markers.write ("abc", 3);
+    }
+    const auto labels = joined ({ text ("adtl"), repeated (chunk ("labl", text ("12345")), 10000) });
+
+    struct Case { const char* name; juce::MemoryBlock bytes; };
+    const Case cases[] = {
+        { "xml.wav", container ("RIFF", "WAVE", { fmt, chunk ("iXML", deep), data, chunk ("axml", deep) }) },
+        { "claims.wav", container ("RIFF", "WAVE", { fmt, chunk ("LIST", labels), data,
+                                                     chunk ("smpl", loops.getMemoryBlock(), false, 0xfffffff0),
+                                                     chunk ("cue ", cues.getMemoryBlock(), false, 24 << 20),
+                                                     chunk ("bext", text ("b"), false, 0xfffffff0) }) },
+        { "plain.aiff", container ("FORM", "AIFF", { comm, ssnd }) },
+        { "markers.aiff", container ("FORM", "AIFF", { chunk ("MARK", markers.getMemoryBlock(), true), comm, ssnd,
+                                                       chunk ("INST", text ("i"), true, 0xfffffff0) }) },
+        { "sound-first.aiff", container ("FORM", "AIFF", { ssnd, chunk ("COMT", markers.getMemoryBlock(), true), comm }) },
+        { "sowt.aiff", container ("FORM", "AIFC", { chunk ("COMM", aiffCommon (1, 5000, 16, "sowt"), true),
+                                                    chunk ("SSND", aiffSound (pcm16 (samples, false)), true) }) },
+    };
+    for (const auto& c : cases)
+    {
+        const auto table = import (writeBytes (folder, c.name, c.bytes));
+        ASSERT_NE (table, nullptr) << c.name << ": " << error;
+        EXPECT_EQ (table->frameCount, reference->frameCount) << c.name;
+        EXPECT_TRUE (table->data == reference->data) << c.name << " imports other samples than the plain file";
+    }
+}
+
+TEST_F (WavetableImport, FlacImportsTheFramesItHoldsWhateverItsMetadataSays)
+{
+    juce::MemoryBlock plain;
+    writeAudio (folder, "plain", Format::flac, { sweep (5000) }).loadFileAsData (plain);
+    const auto reference = import (folder.getChildFile ("plain.flac"));
+    ASSERT_NE (reference, nullptr) << error;
+    // "fLaC", then STREAMINFO (4 + 34 bytes) with the 36-bit frame count in its
+    // bytes 21..25; the writer puts another block after it.
+    ASSERT_EQ (static_cast<const juce::uint8*> (plain.getData())[4], 0) << "STREAMINFO first, not last";
+    const auto withCount = [&plain] (juce::uint64 frames)
+    {
+        auto b = plain;
+        auto* p = static_cast<juce::uint8*> (b.getData());
+        p[21] = (juce::uint8) ((p[21] & 0xf0) | ((frames >> 32) & 0x0f));
+        for (int i = 0; i < 4; ++i)
+            p[22 + i] = (juce::uint8) (frames >> (24 - 8 * i));
+        return b;
+    };
+    // Metadata blocks after STREAMINFO: a seek table, a picture, and one that claims
+    // 16 MB in a file of a few kilobytes.
+    const auto withBlocks = [&plain] (const juce::MemoryBlock& blocks)
+    {
+        return joined ({ juce::MemoryBlock (plain.getData(), 42), blocks,
+                         juce::MemoryBlock (static_cast<const char*> (plain.getData()) + 42, plain.getSize() - 42) });
+    };
+    const auto block = [] (int type, int size, int claimed)
+    {
+        juce::MemoryBlock b ((size_t) (4 + size), true);
+        auto* p = static_cast<juce::uint8*> (b.getData());
+        p[0] = (juce::uint8) type;
+        p[1] = (juce::uint8) (claimed >> 16);
+        p[2] = (juce::uint8) (claimed >> 8);
+        p[3] = (juce::uint8) claimed;
+        return b;
+    };
+    juce::MemoryBlock noise (1 << 20);
+    noise.fillWith (0xff);
+    const juce::uint8 id3[10] = { 'I', 'D', '3', 4, 0, 0, 0, 0, 1, 0 }; // 128 bytes of tag
+    juce::MemoryBlock streamInfoAlone (plain.getData(), 42);
+    static_cast<juce::uint8*> (streamInfoAlone.getData())[4] = 0x80;
+
+    struct Case { const char* name; juce::MemoryBlock bytes; juce::String message; };
+    const Case cases[] = {
+        { "open-length.flac", withCount (0), "" },
+        { "claims-more.flac", withCount (((juce::uint64) 1 << 36) - 1), "" },
+        { "tagged.flac", joined ({ juce::MemoryBlock (id3, 10), juce::MemoryBlock (128, true), plain }), "" },
+        { "metadata.flac", withBlocks (joined ({ block (3, 180, 180), block (6, 2000, 2000) })), "" },
+        { "noise-after.flac", joined ({ plain, noise }), "" },
+        { "block-past-end.flac", withBlocks (block (1, 100, 0xffffff)), cantRead },
+        { "streaminfo-not-first.flac", joined ({ text ("fLaC"), block (1, 8, 8), juce::MemoryBlock (static_cast<const char*> (plain.getData()) + 4, plain.getSize() - 4) }), cantRead },
+        { "noise-for-frames.flac", joined ({ streamInfoAlone, noise }), "That file is too short." },
+    };
+    for (const auto& c : cases)
+    {
+        const auto table = import (writeBytes (folder, c.name, c.bytes));
+        EXPECT_EQ (error, c.message) << c.name;
+        if (c.message.isNotEmpty())
+            continue;
+        ASSERT_NE (table, nullptr) << c.name << ": " << error;
+        EXPECT_TRUE (table->data == reference->data) << c.name << " imports other samples than the plain file";
+    }
+}
+
+TEST_F (WavetableImport, FlacOfOpenLengthStopsAtTheCapWithTheNotice)
+{
+    const int length = 2097152 + 3000;
+    juce::MemoryBlock bytes;
+    writeAudio (folder, "long", Format::flac, { sweep (length) }).loadFileAsData (bytes);
+    juce::String declaredError, declaredNotice;
+    const auto declared = createWavetableFromAudioFile (folder.getChildFile ("long.flac"), declaredError, &declaredNotice);
+    ASSERT_NE (declared, nullptr) << declaredError;
+
+    auto* p = static_cast<juce::uint8*> (bytes.getData());
+    p[21] &= 0xf0;
+    p[22] = p[23] = p[24] = p[25] = 0;
+    juce::String openError, openNotice;
+    const auto open = createWavetableFromAudioFile (writeBytes (folder, "open.flac", bytes), openError, &openNotice);
+    ASSERT_NE (open, nullptr) << openError;
+    EXPECT_EQ (open->frameCount, 256);
+    EXPECT_EQ (openNotice, declaredNotice);
+    EXPECT_EQ (openNotice, "That file is longer than a wavetable can take, so only its first 2,097,152 samples were used.");
+    EXPECT_TRUE (open->data == declared->data);
+}
+
+TEST_F (WavetableImport, SizesAndLayoutsAreCheckedAgainstTheFile)
+{
+    const auto samples = pcm16 (sweep (5000), false);
+    const auto fmt = chunk ("fmt ", wavFormat (1, 1, 16)), data = chunk ("data", samples);
+    const auto comm = chunk ("COMM", aiffCommon (1, 5000, 16), true);
+    const auto ssnd = chunk ("SSND", aiffSound (pcm16 (sweep (5000), true)), true);
+    juce::MemoryOutputStream ds64;
+    ds64.writeInt64 (std::numeric_limits<juce::int64>::max()); // RIFF size
+    ds64.writeInt64 (std::numeric_limits<juce::int64>::max()); // data size
+    ds64.writeInt64 (0);
+    ds64.writeInt (0);
+    auto rf64 = [&] (std::vector<juce::MemoryBlock> chunks)
+    {
+        auto b = container ("RIFF", "WAVE", chunks);
+        std::memcpy (b.getData(), "RF64", 4);
+        return b;
+    };
+    const auto junk = repeated (chunk ("JUNK", text ("..")), 5000), appl = repeated (chunk ("APPL", text (".."), true), 5000);
+
+    struct Case { const char* name; juce::MemoryBlock bytes; juce::String message; int frames; };
+    const Case cases[] = {
+        // The samples a header claims are the samples the file holds.
+        { "rf64.wav", rf64 ({ chunk ("ds64", ds64.getMemoryBlock()), fmt, data }), "", 64 },
+        { "rf64-without-ds64.wav", rf64 ({ fmt, data }), cantRead, 0 },
+        // A chunk that claims more than the file holds hides what would follow it.
+        { "hidden.wav", container ("RIFF", "WAVE", { fmt, chunk ("smpl", text ("loops"), false, 24 << 20), data }),
+          "That file is too short.", 0 },
+        { "thousands-of-chunks.wav", container ("RIFF", "WAVE", { fmt, junk, data }), cantRead, 0 },
+        { "thousands-of-chunks.aiff", container ("FORM", "AIFF", { comm, appl, ssnd }), cantRead, 0 },
+        { "offset-past-the-sound.aiff",
+          container ("FORM", "AIFF", { comm, chunk ("SSND", aiffSound (samples, 0xffffff00u), true) }), cantRead, 0 },
+        // Layouts that do not say how to read their samples.
+        { "float-of-16-bits.wav", container ("RIFF", "WAVE", { chunk ("fmt ", wavFormat (3, 1, 16)), data }), cantRead, 0 },
+        { "short-extensible.wav", container ("RIFF", "WAVE", { chunk ("fmt ", joined ({ wavFormat (0xfffe, 1, 16), juce::MemoryBlock (2, true) })), data }),
+          cantRead, 0 },
+        { "vorbis-in.wav", container ("RIFF", "WAVE", { chunk ("fmt ", wavFormat (0x674f, 1, 16)), data }), cantRead, 0 },
+        { "compressed.aiff", container ("FORM", "AIFC", { chunk ("COMM", aiffCommon (1, 5000, 16, "ima4"), true), ssnd }),
+          cantRead, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto table = import (writeBytes (folder, c.name, c.bytes));
+        EXPECT_EQ (error, c.message) << c.name;
+        EXPECT_EQ (table != nullptr ? table->frameCount : 0, c.frames) << c.name;
+    }
+}
+
+TEST_F (WavetableImport, AWideFileIsReadNoFurtherThanEightChannelsOf32BitsWouldBe)
+{
+    // 64 channels of 32 bits and 300,000 frames: a quarter of the frames an import
+    // takes fill what it reads. A tone in the first frames, a hole after them.
+    const int channels = 64, frames = 300000;
+    juce::MemoryOutputStream tone;
+    for (int i = 0; i < 4096; ++i)
+        for (int c = 0; c < channels; ++c)
+            tone.writeInt ((int) (1.0e9 * std::sin (0.01 * i)));
+    auto bytes = container ("RIFF", "WAVE", { chunk ("fmt ", wavFormat (1, channels, 32)),
+                                              chunk ("data", tone.getMemoryBlock(), false, (juce::int64) frames * channels * 4) });
+    const auto file = writeBytes (folder, "wide.wav", bytes);
+    const auto fullSize = bytes.getSize() - tone.getDataSize() + (size_t) frames * channels * 4;
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) fullSize), 0);
+
+    juce::String notice;
+    error = {};
+    const auto table = createWavetableFromAudioFile (file, error, &notice);
+    ASSERT_NE (table, nullptr) << error;
+    EXPECT_EQ (table->frameCount, 128) << "262,144 frames of 2048";
+    EXPECT_EQ (notice, "That file is longer than a wavetable can take, so only its first 262,144 samples were used.");
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
 
@@ -25,6 +26,15 @@ namespace
 std::atomic<long long> held { 0 };
 std::atomic<long long> highest { 0 };
 std::atomic<long long> base { 0 };
+std::atomic<size_t> largest { 0 };
+
+inline void asked (size_t bytes)
+{
+    auto top = largest.load (std::memory_order_relaxed);
+    while (bytes > top && ! largest.compare_exchange_weak (top, bytes, std::memory_order_relaxed))
+    {
+    }
+}
 
 inline void grow (size_t bytes)
 {
@@ -48,7 +58,12 @@ size_t __sanitizer_get_allocated_size (const volatile void* p);
 
 namespace
 {
-void onMalloc (const volatile void*, size_t size) { grow (size); }
+// The runtime reports granted blocks only; one it cannot grant ends the run with a report.
+void onMalloc (const volatile void*, size_t size)
+{
+    asked (size);
+    grow (size);
+}
 void onFree (const volatile void* p) { shrink (__sanitizer_get_allocated_size (p)); }
 const bool hooked = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree) != 0;
 } // namespace
@@ -57,6 +72,7 @@ bool heappeak::start()
 {
     base = held.load();
     highest = held.load();
+    largest = 0;
     return hooked;
 }
 #elif defined(__GLIBC__) && ! defined(QUARN_HEAP_NONE)
@@ -70,6 +86,7 @@ void __libc_free (void*);
 
 void* malloc (size_t size)
 {
+    asked (size);
     void* p = __libc_malloc (size);
     if (p != nullptr)
         grow (malloc_usable_size (p));
@@ -78,6 +95,8 @@ void* malloc (size_t size)
 
 void* calloc (size_t n, size_t size)
 {
+    size_t total = 0;
+    asked (__builtin_mul_overflow (n, size, &total) ? SIZE_MAX : total);
     void* p = __libc_calloc (n, size);
     if (p != nullptr)
         grow (malloc_usable_size (p));
@@ -86,6 +105,7 @@ void* calloc (size_t n, size_t size)
 
 void* realloc (void* old, size_t size)
 {
+    asked (size);
     const size_t before = old != nullptr ? malloc_usable_size (old) : 0;
     void* p = __libc_realloc (old, size);
     if (p != nullptr || size == 0)
@@ -106,6 +126,7 @@ void free (void* p)
 
 void* memalign (size_t alignment, size_t size)
 {
+    asked (size);
     void* p = __libc_memalign (alignment, size);
     if (p != nullptr)
         grow (malloc_usable_size (p));
@@ -128,11 +149,17 @@ bool heappeak::start()
 {
     base = held.load();
     highest = held.load();
+    largest = 0;
     return true;
 }
 #else
 bool heappeak::start() { return false; }
 #endif
+
+size_t heappeak::largestRequest()
+{
+    return largest.load();
+}
 
 size_t heappeak::peak()
 {

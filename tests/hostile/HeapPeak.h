@@ -13,4 +13,9 @@ bool start();
 
 // Bytes held above the level at start(), at the highest point since.
 size_t peak();
+
+// The largest single block asked for since start(), whether the allocator granted it
+// or not: a request of gigabytes that fails (and leaves its caller with a null
+// pointer) counts as much as one that succeeds.
+size_t largestRequest();
 } // namespace heappeak

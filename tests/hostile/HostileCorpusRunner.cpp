@@ -1,7 +1,7 @@
 // Feeds every input of the hostile corpus (scripts/make-hostile-corpus.py) to the
 // instrument the way a host or a user would hand it over, and checks that each one
-// ends in a refusal or a bounded result: quickly, within a small multiple of the
-// input's size in memory, and with the patch untouched after a refusal.
+// ends in a refusal or a bounded result: quickly, within a bound on memory (held at
+// the peak or asked for in one block), and with the patch untouched after a refusal.
 //
 //     quarn_hostile_corpus CORPUS_DIR [PATH_FILTER]
 //
@@ -21,11 +21,13 @@
 #include "ui/SettingsFile.h"
 
 #include <juce_events/juce_events.h>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -36,11 +38,17 @@ namespace
 constexpr double maxCpuSeconds = 1.0;
 // A stuck input is stopped after this long on the wall clock, whatever the load.
 constexpr int watchdogSeconds = 60;
-// Memory held at the peak, beyond what was held before the input: a multiple of the
-// input's size plus a fixed allowance for the instrument's own working memory (a
-// custom table of 256 frames alone is 23 MB; states and presets may carry four).
+// Memory held at the peak, or asked for in one block, beyond what was held before the
+// input. An audio file is refused or imported within a fixed bound whatever its size
+// (an import takes at most 2,097,152 frames of it). Anything else may use a multiple
+// of its size plus a fixed allowance for the instrument's own working memory (a custom
+// table of 256 frames alone is 23 MB; states and presets may carry four), up to a
+// ceiling; its size is the bytes it stores, not the length it claims (a sparse file
+// of gigabytes buys nothing).
+constexpr size_t audioMemoryBound = 100u << 20;
 constexpr double memoryPerInputByte = 24.0;
 constexpr size_t fixedMemoryAllowance = 128u << 20;
+constexpr size_t memoryCeiling = (size_t) 1 << 30;
 
 double cpuSeconds()
 {
@@ -278,18 +286,33 @@ Outcome readSettings (const juce::File& file)
     return o;
 }
 
-juce::int64 inputSize (const juce::File& file)
+// The bytes an input stores: a regular file's blocks on disk, never more than its
+// length, summed over a folder's files.
+juce::int64 storedBytes (const juce::File& file)
 {
     if (file.isDirectory())
     {
         juce::int64 total = 0;
         for (const auto& f : file.findChildFiles (juce::File::findFiles, true))
-            if (f.getSize() < ((juce::int64) 1 << 30))
-                total += f.getSize();
+            total += storedBytes (f);
         return total;
     }
-    const auto size = file.getSize();
-    return size < ((juce::int64) 1 << 30) ? size : 0;
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return 0;
+    return std::min ((juce::int64) info.st_size, (juce::int64) info.st_blocks * 512);
+}
+
+size_t memoryBound (const juce::String& kind, const juce::File& input)
+{
+    if (kind == "audio")
+        return audioMemoryBound;
+    return std::min (memoryCeiling, (size_t) ((double) storedBytes (input) * memoryPerInputByte) + fixedMemoryAllowance);
+}
+
+juce::String megabytes (size_t bytes)
+{
+    return juce::String ((double) bytes / (1 << 20), 1) + " MB";
 }
 } // namespace
 
@@ -298,6 +321,13 @@ int main (int argc, char** argv)
     if (argc < 2)
     {
         std::fprintf (stderr, "usage: quarn_hostile_corpus CORPUS_DIR [PATH_FILTER]\n");
+        return 2;
+    }
+    // The memory rule holds for every input; a build that cannot watch the heap
+    // cannot run the corpus.
+    if (! heappeak::start())
+    {
+        std::fprintf (stderr, "this build cannot watch the heap, so no input's memory can be checked\n");
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -349,7 +379,7 @@ int main (int argc, char** argv)
             }
 
             watchdog.arm (fields[1]);
-            const bool measured = heappeak::start();
+            heappeak::start();
             const double cpuStart = cpuSeconds();
             Outcome o;
             if (kind == "state" || kind == "component")
@@ -367,11 +397,10 @@ int main (int argc, char** argv)
             else
                 o.fault = "unknown kind " + kind;
             const double cpu = cpuSeconds() - cpuStart;
-            const size_t peak = heappeak::peak();
+            const size_t peak = heappeak::peak(), request = heappeak::largestRequest();
             watchdog.disarm();
             ++count;
 
-            const auto size = inputSize (file);
             const bool patchKept = saved (p) == baseline;
             const bool refusal = ! o.accepted || (kind == "audio" && o.note.isNotEmpty() && ! o.note.startsWith ("notice"));
             juce::StringArray faults;
@@ -397,9 +426,11 @@ int main (int argc, char** argv)
             }
             if (cpu > maxCpuSeconds)
                 faults.add ("took " + juce::String (cpu, 2) + " s of CPU time");
-            const auto memoryBound = (size_t) ((double) size * memoryPerInputByte) + fixedMemoryAllowance;
-            if (measured && peak > memoryBound)
-                faults.add ("held " + juce::String ((double) peak / (1 << 20), 1) + " MB at its peak");
+            const auto bound = memoryBound (kind, file);
+            if (peak > bound)
+                faults.add ("held " + megabytes (peak) + " at its peak, more than " + megabytes (bound));
+            if (request > bound)
+                faults.add ("asked for " + megabytes (request) + " in one block, more than " + megabytes (bound));
 
             std::printf ("%-4s %-9s %-62s %-7s %-7s %7.1f ms %8.1f MB  %s\n", faults.isEmpty() ? "ok" : "FAIL",
                          kind.toRawUTF8(), fields[1].toRawUTF8(), expect.toRawUTF8(), refusal ? "refused" : "taken",
