@@ -11,9 +11,10 @@ OUT_DIR receives one folder per kind and manifest.tsv, one line per input:
 
 kind is state (a block for setStateInformation), component (the raw bytes a VST 3
 host hands to IComponent::setState), preset, pack, packs (a Documents folder whose
-Quarn/Packs folder holds the files), audio (a file to import as a wavetable) or
-settings (a settings file, as the editor reads it when it opens).
-expectation is "refuse", "accept", "either", "listed=N" (packs), "notice"
+Quarn/Packs folder holds the files), presets (a Documents folder whose Quarn/Presets
+folder holds the files), audio (a file to import as a wavetable) or settings (a
+settings file, as the editor reads it when it opens).
+expectation is "refuse", "accept", "either", "listed=N" (packs, presets), "notice"
 (audio: imported, with a word that only the file's start was used) or "style=N"
 (settings: the colour style the editor opens in).
 
@@ -393,6 +394,46 @@ def add_pack_folders(corpus):
         with open(os.path.join(folder.encode(), b"x" + name + b".quarnpack"), "wb") as f:
             f.write(pack_xml(name=name))
     corpus.note("packs", documents, "listed=4")
+
+
+# File names that are not text: bytes a file system keeps as they are, which once
+# overran JUCE's string buffers when a folder was listed. Only names that are text
+# are listed; a pack without a name attribute would be listed under its file's name.
+NAMES_NOT_TEXT = (
+    b"\xc0\xbc" * 40,          # "<" in overlong two-byte forms
+    b"a\xc0\x80z",             # an overlong NUL
+    b"\xf0\x80\x80\xbc",       # "<" in an overlong four-byte form
+    b"\x80x",                  # a lone continuation byte
+    b"Caf\xe9 Lead",           # Latin-1: a cut-off sequence
+    b"Lead \xe2\x82",          # a sequence cut off by the extension
+    b"\xed\xa0\x80 Pad",       # a UTF-16 surrogate
+    b"\xf4\x90\x80\x80 Bass",  # past U+10FFFF
+    b"\xff\xfe Arp",           # bytes that never start a sequence
+)
+NAMES_TEXT = (b"Plain", b"Caf\xc3\xa9 Saw", b"\xf0\x9f\x8e\xb9 Keys")
+
+
+def add_names_not_text(corpus):
+    documents, folder = packs_folder(corpus, "names-not-text")
+    packs = os.fsencode(folder)
+    for name in NAMES_NOT_TEXT + NAMES_TEXT:
+        for extension in (b".quarnpack", b".ostrapack"):
+            with open(os.path.join(packs, name + extension), "wb") as f:
+                f.write(pack_xml(name=b"Named %d" % len(os.listdir(packs))) if extension == b".ostrapack"
+                        else pack_xml().replace(b' name="Pack"', b"", 1))
+        os.makedirs(os.path.join(packs, name + b" folder.quarnpack"))
+    corpus.note("packs", documents, "listed=%d" % (2 * len(NAMES_TEXT)))
+
+    documents = corpus.path("presets", "names-not-text")
+    presets = os.path.join(os.fsencode(documents), b"Quarn", b"Presets")
+    legacy = os.path.join(os.fsencode(documents), b"Ostra", b"Presets")
+    os.makedirs(presets)
+    os.makedirs(legacy)
+    for name in NAMES_NOT_TEXT + NAMES_TEXT:
+        for folder, extension in ((presets, b".quarnpreset"), (presets, b".ostrapreset"), (legacy, b".ostrapreset")):
+            with open(os.path.join(folder, name + (b" old" if folder == legacy else b"") + extension), "wb") as f:
+                f.write(state_xml())
+    corpus.note("presets", documents, "listed=%d" % (3 * len(NAMES_TEXT)))
 
 
 # Audio ------------------------------------------------------------------------------
@@ -919,6 +960,7 @@ def main():
     add_presets(corpus, fixtures)
     add_packs(corpus, fixtures)
     add_pack_folders(corpus)
+    add_names_not_text(corpus)
     add_audio(corpus)
     add_wav_metadata_bombs(corpus)
     add_aiff_metadata_bombs(corpus)

@@ -15,6 +15,7 @@
 #include "presets/PresetFolders.h"
 #include "presets/StateBlock.h"
 #include "presets/TextLimits.h"
+#include "presets/UserPresets.h"
 #include "processor/OstraProcessor.h"
 #include "processor/ParameterLayout.h"
 #include "ui/Palette.h"
@@ -264,6 +265,21 @@ Outcome listPackFolder (const juce::File& documents)
     return o;
 }
 
+// A Documents folder whose user preset folders hold the files: every listed preset is
+// loaded in turn, as stepping through the user bank does.
+Outcome listPresetFolder (OstraProcessor& p, const juce::File& documents)
+{
+    Outcome o;
+    presetfolders::setDocumentsOverride (documents);
+    const auto listed = listUserPresets();
+    o.accepted = true;
+    o.note = "listed=" + juce::String (listed.size());
+    for (const auto& file : listed)
+        if (! p.loadPresetFile (file))
+            o.fault = "a listed preset does not load: " + file.getFileName();
+    return o;
+}
+
 Outcome importTable (OstraProcessor& p, const juce::File& file)
 {
     Outcome o;
@@ -390,6 +406,8 @@ int main (int argc, char** argv)
                 o = installAndLoadPack (p, file, documents);
             else if (kind == "packs")
                 o = listPackFolder (file);
+            else if (kind == "presets")
+                o = listPresetFolder (p, file);
             else if (kind == "audio")
                 o = importTable (p, file);
             else if (kind == "settings")
