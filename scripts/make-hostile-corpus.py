@@ -393,6 +393,18 @@ def add_pack_folders(corpus):
     corpus.note("packs", documents, "listed=4")
 
 
+# Names whose characters take four bytes each: cut to their bound in bytes, never
+# inside a character, in what is read and in every later save.
+def add_wide_names(corpus):
+    wide = "\U0001F600".encode("utf-8") * 1000
+    corpus.add("state", "four-byte-names.state",
+               block(state_xml(extra=b'preset="' + wide + b'" macro1_name="' + wide + b'"',
+                               children=b'<TABLE op="0" name="' + wide + b'" data="' + table_data(1) + b'"/>')),
+               "accept")
+    corpus.add("preset", "four-byte-names.quarnpreset", pretty(state_xml(extra=b'preset="' + wide + b'"')), "accept")
+    corpus.add("pack", "four-byte-names.quarnpack", pack_xml(name=wide, presets=((wide, None),)), "accept")
+
+
 # Audio ------------------------------------------------------------------------------
 
 def wav(channels, bits, frames_claimed, payload, fmt=1, tail=b""):
@@ -529,6 +541,7 @@ def main():
     add_presets(corpus, fixtures)
     add_packs(corpus, fixtures)
     add_pack_folders(corpus)
+    add_wide_names(corpus)
     add_audio(corpus)
     corpus.write_manifest()
 

@@ -73,6 +73,12 @@ juce::String limitFault (safexml::Fault fault)
     }
 }
 
+// The name of a pack whose root has none.
+juce::String nameOfFile (const juce::File& file)
+{
+    return cutToBytes (file.getFileNameWithoutExtension(), maxNameLength);
+}
+
 // Finds a pack's headers and where each preset's document lies, in one pass over the
 // text with the pack bounds; each preset's document must also keep the bounds of a
 // state, since it is parsed as one when loaded.
@@ -98,11 +104,15 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
             }
         return juce::String();
     };
-    const auto addCategory = [&] (const juce::String& category)
+    // Every preset of a category holds one shared copy of its name.
+    const auto addCategory = [&] (const juce::String& category) -> const juce::String&
     {
-        if (categorySeen.insert (category).second)
+        const auto [seen, isNew] = categorySeen.insert (category);
+        if (isNew)
             pack.categories.add (category);
+        return *seen;
     };
+    const auto name = [] (const juce::String& text) { return cutToBytes (text, maxNameLength); };
 
     safexml::Events events;
     events.start = [&] (const safexml::Element& e)
@@ -112,10 +122,10 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
         if (e.depth == 0)
         {
             isPack = sameTag (e.tag, "OSTRAPACK");
-            pack.name = attribute (e, "name", &hasName).substring (0, maxNameLength);
-            pack.author = attribute (e, "author").substring (0, maxNameLength);
-            pack.version = attribute (e, "version").substring (0, maxNameLength);
-            pack.description = attribute (e, "description").substring (0, maxDescriptionLength);
+            pack.name = name (attribute (e, "name", &hasName));
+            pack.author = name (attribute (e, "author"));
+            pack.version = name (attribute (e, "version"));
+            pack.description = cutToBytes (attribute (e, "description"), maxDescriptionLength);
         }
         else if (e.depth == 1 && sameTag (e.tag, "CATEGORY"))
         {
@@ -123,7 +133,7 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
                 problem = "That pack can't be used. It declares more than " + juce::String (maxPackCategories)
                           + " categories.";
             else
-                addCategory (attribute (e, "name").substring (0, maxNameLength));
+                addCategory (name (attribute (e, "name")));
         }
         else if (e.depth == 1 && sameTag (e.tag, "PRESET"))
         {
@@ -134,12 +144,8 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
                 return;
             }
             bool hasCategory = false;
-            PackPresetInfo preset { attribute (e, "name").substring (0, maxNameLength),
-                                    attribute (e, "category", &hasCategory).substring (0, maxNameLength) };
-            if (! hasCategory)
-                preset.category = "Presets";
-            addCategory (preset.category);
-            pack.presets.push_back (std::move (preset));
+            const auto category = name (attribute (e, "category", &hasCategory));
+            pack.presets.push_back ({ name (attribute (e, "name")), addCategory (hasCategory ? category : "Presets") });
             pack.location.presets.push_back ({ 0, 0 });
             inPreset = true;
         }
@@ -187,7 +193,7 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
         return false;
     }
     if (! hasName)
-        pack.name = file.getFileNameWithoutExtension().substring (0, maxNameLength);
+        pack.name = nameOfFile (file);
     pack.location.namedInFile = hasName;
     pack.file = file;
     return true;
@@ -253,7 +259,7 @@ void rememberScan (const juce::File& file, const PackInfo& scanned, size_t bytes
     auto pack = scanned;
     pack.file = file;
     if (! pack.location.namedInFile)
-        pack.name = file.getFileNameWithoutExtension().substring (0, maxNameLength);
+        pack.name = nameOfFile (file);
     const auto where = identify (file);
     pack.location.size = where.size == (juce::int64) bytes ? where.size : -1;
     pack.location.modified = where.modified;

@@ -163,7 +163,7 @@ juce::String checkSavedState (OstraProcessor& p)
             ++extras;
             if (child->getNumChildElements() > 4)
                 return "more than four tables saved";
-            if (child->getStringAttribute ("preset").length() > maxNameLength)
+            if (child->getStringAttribute ("preset").getNumBytesAsUTF8() > (size_t) maxNameLength)
                 return "the preset name is saved beyond its bound";
         }
         else
