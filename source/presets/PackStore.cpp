@@ -10,7 +10,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <sys/stat.h>
 
 namespace
 {
@@ -32,25 +31,6 @@ bool fail (juce::String* error, const juce::String& message)
 juce::File legacyPacksFolder()
 {
     return presetfolders::documentsChild ("Ostra/Packs");
-}
-
-// The file as it is now, to tell whether a scan of it still holds.
-PackInfo::Location identify (const juce::File& file)
-{
-    PackInfo::Location where;
-    struct stat info {};
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
-    {
-        where.size = (juce::int64) info.st_size;
-        where.modified = (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
-        where.inode = (juce::int64) info.st_ino;
-    }
-    return where;
-}
-
-bool sameFile (const PackInfo::Location& a, const PackInfo::Location& b)
-{
-    return a.size >= 0 && a.size == b.size && a.modified == b.modified && a.inode == b.inode;
 }
 
 juce::String limitFault (safexml::Fault fault)
@@ -199,52 +179,82 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
     return true;
 }
 
-// Reads and scans a pack file, keeping its bytes in *bytes when given.
-bool readPackFile (const juce::File& file, PackInfo& info, juce::MemoryBlock* bytes, juce::String* error)
+// One look at a pack file: whether it reads as a pack, what it holds, how many bytes
+// were read for it, and the file as it was then (its size -1 when it changed while
+// it was read, so nothing taken from it is trusted later).
+struct Examined
 {
-    if (file == juce::File() || ! file.existsAsFile())
-        return fail (error, "That file doesn't exist.");
+    bool readable = false;
+    PackInfo pack;
+    juce::String error;
+    FileStamp stamp;
+    size_t bytesRead = 0;
+};
 
-    const auto before = identify (file);
+// Reads and scans a pack file of at most maxBytes, keeping its bytes in *bytes when
+// given. The file is read only as far as it can hold text (readFile), so one of
+// gigabytes of holes costs what is written in it.
+Examined examine (const juce::File& file, size_t maxBytes, juce::MemoryBlock* bytes)
+{
+    Examined result;
+    if (file == juce::File() || ! file.existsAsFile())
+    {
+        result.error = "That file doesn't exist.";
+        return result;
+    }
+
+    const auto before = stampOf (file);
     juce::MemoryBlock data;
     safexml::Fault fault;
-    if (! safexml::readFile (file, safexml::packLimits.maxBytes, data, fault))
-        return fail (error, limitFault (fault));
+    const bool read = safexml::readFile (file, maxBytes, data, fault, &result.bytesRead);
+    const auto after = stampOf (file);
+    result.stamp = sameState (before, after) ? before : FileStamp();
 
-    PackInfo pack;
-    juce::String problem;
-    if (! scanPack (static_cast<const char*> (data.getData()), data.getSize(), file, pack, problem))
-        return fail (error, problem);
-
-    // A file changed while it was read is taken as read, but never trusted to hold
-    // the same bytes later.
-    const auto after = identify (file);
-    pack.location.size = sameFile (before, after) && after.size == (juce::int64) data.getSize() ? after.size : -1;
-    pack.location.modified = after.modified;
-    pack.location.inode = after.inode;
-
-    info = std::move (pack);
-    if (bytes != nullptr)
-        *bytes = std::move (data);
-    return true;
+    if (! read)
+        result.error = limitFault (fault);
+    else if (scanPack (static_cast<const char*> (data.getData()), data.getSize(), file, result.pack, result.error))
+    {
+        result.readable = true;
+        result.pack.location.stamp = result.stamp;
+        result.pack.location.bytes = data.getSize();
+        if (bytes != nullptr)
+            *bytes = std::move (data);
+    }
+    return result;
 }
 
-// Scans of pack files, shared by every instance in the process: one path, one entry,
-// reused while the file is unchanged. A host with many instances reads each pack once.
+// The parts of a pack that a listing keeps, roughly in bytes of memory.
+size_t weightOf (const PackInfo& pack)
+{
+    size_t bytes = sizeof (PackInfo) + (size_t) pack.description.getNumBytesAsUTF8();
+    for (const auto& preset : pack.presets)
+        bytes += sizeof (PackPresetInfo) + sizeof (std::pair<size_t, size_t>) + 32 + preset.name.getNumBytesAsUTF8();
+    for (const auto& category : pack.categories)
+        bytes += 32 + category.getNumBytesAsUTF8();
+    return bytes;
+}
+
+// Scans of pack files, shared by every instance in the process: one file (device and
+// inode, however many links lead to it), one entry, reused while its stamp still
+// holds. A host with many instances reads each pack once.
 struct ScanCache
 {
     struct Entry
     {
-        PackInfo::Location where;
+        FileStamp stamp;
         bool readable = false;
         PackInfo pack;
+        size_t weight = 0;
     };
 
     std::mutex lock;
-    std::map<juce::String, Entry> entries;
+    std::map<std::pair<juce::int64, juce::int64>, Entry> entries;
+    size_t weight = 0;
 
-    // Enough for every candidate of a few different folders; beyond it, start afresh.
+    // Enough for every candidate of a few different folders, and the scans of a
+    // full listing of large packs; beyond either, it starts afresh.
     static constexpr size_t maxEntries = 4 * maxPackFilesExamined;
+    static constexpr size_t maxWeight = size_t (64) << 20;
 };
 
 ScanCache& scanCache()
@@ -253,51 +263,55 @@ ScanCache& scanCache()
     return cache;
 }
 
-// Records a scan made of a file's bytes before they were copied to file.
-void rememberScan (const juce::File& file, const PackInfo& scanned, size_t bytes)
-{
-    auto pack = scanned;
-    pack.file = file;
-    if (! pack.location.namedInFile)
-        pack.name = nameOfFile (file);
-    const auto where = identify (file);
-    pack.location.size = where.size == (juce::int64) bytes ? where.size : -1;
-    pack.location.modified = where.modified;
-    pack.location.inode = where.inode;
-
-    auto& cache = scanCache();
-    const std::lock_guard<std::mutex> guard (cache.lock);
-    if (cache.entries.size() >= ScanCache::maxEntries)
-        cache.entries.clear();
-    cache.entries[file.getFullPathName()] = { pack.location, true, pack };
-}
-
-bool readPackCached (const juce::File& file, PackInfo& info)
+// A listed pack's scan, taken from the cache while it still holds, else read now if
+// the listing's budget of bytes allows (*budget shrinks by what is read). False when
+// the file holds no pack, or was left out unread.
+bool readPackCached (const juce::File& file, const FileStamp& stamp, juce::int64& budget, PackInfo& info)
 {
     auto& cache = scanCache();
-    const auto key = file.getFullPathName();
-    const auto where = identify (file);
+    const std::pair<juce::int64, juce::int64> key (stamp.device, stamp.inode);
+    const auto fill = [&] (const PackInfo& scanned)
+    {
+        info = scanned;
+        info.file = file;
+        if (! info.location.namedInFile)
+            info.name = nameOfFile (file);
+    };
     {
         const std::lock_guard<std::mutex> guard (cache.lock);
         const auto found = cache.entries.find (key);
-        if (found != cache.entries.end() && sameFile (found->second.where, where))
+        if (found != cache.entries.end() && stillHolds (found->second.stamp, stamp))
         {
             if (found->second.readable)
-                info = found->second.pack;
+                fill (found->second.pack);
             return found->second.readable;
         }
     }
 
-    ScanCache::Entry entry;
-    entry.readable = readPackFile (file, entry.pack, nullptr, nullptr);
-    entry.where = entry.readable ? entry.pack.location : where;
-    const bool readable = entry.readable;
-    if (readable)
-        info = entry.pack;
+    const auto maxBytes = (juce::int64) safexml::packLimits.maxBytes;
+    if (juce::jmin (stamp.size, maxBytes) > budget)
+        return false;
 
+    auto examined = examine (file, (size_t) maxBytes, nullptr);
+    budget -= (juce::int64) examined.bytesRead;
+    const bool readable = examined.readable;
+    if (readable)
+        fill (examined.pack);
+
+    ScanCache::Entry entry { examined.stamp, examined.readable, std::move (examined.pack), 0 };
+    entry.weight = sizeof (ScanCache::Entry) + (entry.readable ? weightOf (entry.pack) : 0);
     const std::lock_guard<std::mutex> guard (cache.lock);
-    if (cache.entries.size() >= ScanCache::maxEntries)
+    if (const auto old = cache.entries.find (key); old != cache.entries.end())
+    {
+        cache.weight -= old->second.weight;
+        cache.entries.erase (old);
+    }
+    if (cache.entries.size() >= ScanCache::maxEntries || cache.weight + entry.weight > ScanCache::maxWeight)
+    {
         cache.entries.clear();
+        cache.weight = 0;
+    }
+    cache.weight += entry.weight;
     cache.entries[key] = std::move (entry);
     return readable;
 }
@@ -336,7 +350,11 @@ juce::File packsFolder()
 
 bool readPack (const juce::File& file, PackInfo& info, juce::String* error)
 {
-    return readPackFile (file, info, nullptr, error);
+    auto examined = examine (file, safexml::packLimits.maxBytes, nullptr);
+    if (! examined.readable)
+        return fail (error, examined.error);
+    info = std::move (examined.pack);
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> readPackPreset (const PackInfo& pack, int index)
@@ -351,7 +369,7 @@ std::unique_ptr<juce::XmlElement> readPackPreset (const PackInfo& pack, int inde
         // preset at this place.
         juce::MemoryBlock bytes;
         std::pair<size_t, size_t> range;
-        if (sameFile (pack.location, identify (pack.file)) && (size_t) index < pack.location.presets.size())
+        if (stillHolds (pack.location.stamp, stampOf (pack.file)) && (size_t) index < pack.location.presets.size())
         {
             range = pack.location.presets[(size_t) index];
             safexml::Fault fault;
@@ -362,11 +380,11 @@ std::unique_ptr<juce::XmlElement> readPackPreset (const PackInfo& pack, int inde
         }
         else
         {
-            PackInfo now;
-            if (! readPackFile (pack.file, now, &bytes, nullptr) || now.name != pack.name
-                || index >= (int) now.presets.size() || now.presets[(size_t) index].name != pack.presets[(size_t) index].name)
+            const auto now = examine (pack.file, safexml::packLimits.maxBytes, &bytes);
+            if (! now.readable || now.pack.name != pack.name || index >= (int) now.pack.presets.size()
+                || now.pack.presets[(size_t) index].name != pack.presets[(size_t) index].name)
                 return nullptr;
-            range = now.location.presets[(size_t) index];
+            range = now.pack.location.presets[(size_t) index];
         }
 
         if (range.second <= range.first)
@@ -417,18 +435,24 @@ void PackStore::rescan()
     addGroup (legacyPacksFolder(), ".ostrapack");
 
     std::set<juce::String> names;
-    juce::int64 total = 0;
+    std::set<std::pair<juce::int64, juce::int64>> files;
+    juce::int64 total = 0, budget = maxListingReadBytes;
     int examined = 0;
     for (const auto& file : candidates)
     {
         if (++examined > maxPackFilesExamined || (int) packs.size() >= maxInstalledPacks)
             break;
+        // Links to a file met before lead to the same pack: the first path stands.
+        const auto stamp = stampOf (file);
+        if (stamp.size < 0 || ! files.insert ({ stamp.device, stamp.inode }).second)
+            continue;
         PackInfo info;
-        if (! readPackCached (file, info))
+        if (! readPackCached (file, stamp, budget, info))
             continue;
-        if (names.count (info.name) != 0 || total + info.location.size > maxInstalledPackBytes)
+        const auto bytes = (juce::int64) info.location.bytes;
+        if (names.count (info.name) != 0 || total + bytes > maxInstalledPackBytes)
             continue;
-        total += juce::jmax ((juce::int64) 0, info.location.size);
+        total += bytes;
         names.insert (info.name);
         packs.push_back (std::move (info));
     }
@@ -445,11 +469,11 @@ void PackStore::listIfNeeded()
 
 juce::String PackStore::installPack (const juce::File& source, juce::String* summary)
 {
-    PackInfo info;
     juce::MemoryBlock bytes;
-    juce::String error;
-    if (! readPackFile (source, info, &bytes, &error))
-        return error;
+    auto examined = examine (source, safexml::packLimits.maxBytes, &bytes);
+    if (! examined.readable)
+        return examined.error;
+    const auto& info = examined.pack;
 
     const auto folder = packsFolder();
     if (folder == juce::File())
@@ -474,8 +498,6 @@ juce::String PackStore::installPack (const juce::File& source, juce::String* sum
         // holds by now; a failed write leaves the older file in place.
         if (! atomicfile::replaceWithData (target, bytes.getData(), bytes.getSize()))
             return "Couldn't copy the pack into " + folder.getFullPathName();
-        // The copy holds the bytes just scanned; the listing below need not read it again.
-        rememberScan (target, info, bytes.getSize());
 
         listIfNeeded();
         for (const auto& listedPack : packs)

@@ -408,9 +408,12 @@ TEST_F (EditorPresetFixture, StepsThePackAndKeepsItAcrossInstallsAndRescans)
     editor->stepPreset (1);
     EXPECT_EQ (name(), "Midnight 0");
 
-    // A preset of the pack that no longer loads is passed over.
-    auto& midnight = processor->packs.packs[1];
-    midnight.location.presets[1] = { 0, 1 };
+    // A preset of the pack that no longer loads is passed over: the installed file now
+    // holds a document of another kind in its place.
+    std::vector<PackPresetEntry> rewritten;
+    for (int i = 0; i < 3; ++i)
+        rewritten.push_back ({ "Midnight " + juce::String (i), "All", std::make_unique<juce::XmlElement> (i == 1 ? "OTHER" : "OSTRA") });
+    ASSERT_TRUE (writePack (processor->packs[1].file, "Midnight", "", "1.0", "", { "All" }, std::move (rewritten)));
     editor->stepPreset (1);
     EXPECT_EQ (name(), "Midnight 2");
 
