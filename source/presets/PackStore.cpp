@@ -518,6 +518,23 @@ juce::String PackStore::installPack (const juce::File& source, juce::String* sum
     return {};
 }
 
+bool PackStore::holdsAsListed (int pack)
+{
+    if (pack < 0 || pack >= size())
+        return false;
+    auto& listed = packs[(size_t) pack];
+    if (stillHolds (listed.location.stamp, stampOf (listed.file)))
+        return true;
+
+    const auto now = examine (listed.file, safexml::packLimits.maxBytes, nullptr);
+    const auto sameName = [] (const PackPresetInfo& a, const PackPresetInfo& b) { return a.name == b.name; };
+    if (! now.readable || now.pack.name != listed.name
+        || ! std::equal (now.pack.presets.begin(), now.pack.presets.end(), listed.presets.begin(), listed.presets.end(), sameName))
+        return false;
+    listed.location = now.pack.location;
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> PackStore::getPresetXml (int pack, int preset) const
 {
     if (pack < 0 || pack >= size())

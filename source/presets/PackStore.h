@@ -102,8 +102,8 @@ public:
 
     // Lists the packs if no listing has been made yet. An instance does not list its
     // packs while it is built (a host scanning plug-ins must not pay for, or fail on,
-    // the user's pack folder); the first state that names a pack, or the preset menu,
-    // lists them.
+    // the user's pack folder), nor while a host restores a state; the preset menu,
+    // stepping or an install lists them when first needed.
     void listIfNeeded();
 
     // Installs a pack file into packsFolder. Returns an error message, empty on
@@ -112,6 +112,11 @@ public:
 
     // The state document of one preset of one pack, read from the pack's file, or null.
     std::unique_ptr<juce::XmlElement> getPresetXml (int pack, int preset) const;
+
+    // Whether a listed pack's file still holds the pack as listed (its name and its
+    // presets' names). When the file has changed, it is read once here and the places
+    // of the presets in it are taken afresh; false when it is gone or holds another.
+    bool holdsAsListed (int pack);
 
     int size() const { return (int) packs.size(); }
     bool empty() const { return packs.empty(); }

@@ -1,5 +1,7 @@
 #include "PresetTestFolder.h"
+#include "presets/BankSelection.h"
 #include "presets/PackStore.h"
+#include "presets/TextLimits.h"
 #include "presets/UserPresets.h"
 #include "processor/OstraProcessor.h"
 
@@ -489,4 +491,70 @@ TEST_F (Packs, APackRewrittenInPlaceUnderTheSameSizeAndTimesIsReadAgain)
     store.rescan();
     EXPECT_EQ (names (store), juce::StringArray ({ "Gamma" }));
     EXPECT_EQ (store[0].presets[0].name, "Other");
+}
+
+TEST_F (Packs, APackNamedByAStateBeforeThePacksAreListedIsFoundOnceTheyAre)
+{
+    write (packsFolder().getChildFile ("night.quarnpack"), packText (named ("Night"), { "One", "Two", "Two" }));
+    write (packsFolder().getChildFile ("user.quarnpack"), packText (named ("@user"), { "One" }));
+
+    const auto restore = [] (OstraProcessor& p, const juce::String& bank, const juce::String& preset)
+    {
+        juce::XmlElement state ("OSTRA");
+        auto* extra = state.createNewChildElement ("EXTRA");
+        extra->setAttribute ("preset", preset);
+        extra->setAttribute ("bank", bank);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    };
+    const auto savedBank = [] (OstraProcessor& p)
+    {
+        juce::MemoryBlock saved;
+        p.getStateInformation (saved);
+        return juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize())
+            ->getChildByName ("EXTRA")->getStringAttribute ("bank");
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::String bank, preset;
+        juce::String bankName; // once listed
+        int bankIndex, presetIndex;
+    };
+    const Case cases[] = {
+        { "a pack and its preset", "Night", "Two", "Night", 1, 1 },
+        { "a pack lacking the preset", "Night", "Three", "Night", 1, 0 },
+        { "a pack not installed", "Gone", "Two", "Factory", -1, 0 },
+        { "a pack named like the user bank", "@@user", "One", "@user", 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OstraProcessor p;
+        restore (p, c.bank, c.preset);
+        EXPECT_FALSE (p.packs.listed) << "a host's restore reads no folder";
+        EXPECT_EQ (p.getBankName(), c.bank == "@@user" ? "@user" : c.bank);
+        EXPECT_EQ (savedBank (p), c.bank) << "saved under the name it was restored with";
+
+        selectNamedPack (p.patch);
+        EXPECT_TRUE (p.packs.listed);
+        EXPECT_EQ (p.getBankName(), c.bankName);
+        EXPECT_EQ (p.bankIndex, c.bankIndex);
+        EXPECT_EQ (p.presetIndex, c.presetIndex);
+    }
+
+    // A text longer than any pack's name names none and is not kept; any later choice
+    // of preset replaces a pack waiting to be looked up.
+    OstraProcessor p;
+    restore (p, juce::String::repeatedString ("x", maxNameLength + 2), "One");
+    EXPECT_EQ (p.bankIndex, -1);
+    EXPECT_EQ (savedBank (p), "@factory");
+    restore (p, "Night", "One");
+    p.applyFactoryPreset (3);
+    EXPECT_EQ (p.getBankName(), "Factory");
+    selectNamedPack (p.patch);
+    EXPECT_EQ (p.bankIndex, -1);
+    EXPECT_EQ (p.presetIndex, 3);
 }
