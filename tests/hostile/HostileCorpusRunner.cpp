@@ -15,8 +15,10 @@
 #include "presets/PresetFolders.h"
 #include "presets/StateBlock.h"
 #include "presets/TextLimits.h"
+#include "presets/UserPresets.h"
 #include "processor/OstraProcessor.h"
 #include "processor/ParameterLayout.h"
+#include "processor/PresetStepping.h"
 
 #include <juce_events/juce_events.h>
 #include <chrono>
@@ -241,6 +243,83 @@ Outcome listPackFolder (const juce::File& documents)
     return o;
 }
 
+// Folders made to cost time or memory (sparse files, links): listing them, a state
+// that names one of their packs, or one step through their presets holds at most
+// this much heap, whatever the files' sizes.
+constexpr size_t costlyFolderMemoryBound = 100u << 20;
+
+juce::String heldTooMuch()
+{
+    const auto peak = heappeak::peak();
+    return peak > costlyFolderMemoryBound
+               ? "held " + juce::String ((double) peak / (1 << 20), 1) + " MB at its peak, more than a folder may cost"
+               : juce::String();
+}
+
+// Lists the packs of a folder, loads the first, and has a host restore a state naming
+// it into a fresh instance: the restore reads no folder, and the pack is found when
+// the list is first needed.
+Outcome listCostlyPackFolder (const juce::File& documents, const juce::String& expect)
+{
+    Outcome o;
+    o.accepted = true;
+    presetfolders::setDocumentsOverride (documents);
+    juce::String firstPack;
+    {
+        OstraProcessor q;
+        q.packs.rescan();
+        o.note = "listed=" + juce::String (q.packs.size());
+        if (! q.packs.empty())
+        {
+            firstPack = q.packs[0].name;
+            q.loadPackPreset (0, 0);
+        }
+    }
+    if (o.note != expect)
+        o.fault = o.note + ", expected " + expect;
+    else if (firstPack.isNotEmpty())
+    {
+        OstraProcessor q;
+        juce::XmlElement state ("OSTRA");
+        auto* extra = state.createNewChildElement ("EXTRA");
+        extra->setAttribute ("preset", "p");
+        extra->setAttribute ("bank", firstPack);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        q.setStateInformation (block.getData(), (int) block.getSize());
+        if (q.packs.listed)
+            o.fault = "a host's restore listed the packs";
+        keepingPackSelection (q, [&q] { q.packs.rescan(); });
+        if (q.getBankName() != firstPack)
+            o.fault = "the pack a state named is not selected once listed";
+    }
+    if (o.fault.isEmpty())
+        o.fault = heldTooMuch();
+    return o;
+}
+
+// Loads the first user preset, then takes one step forwards as the ">" arrow does.
+Outcome stepCostlyPresetFolder (const juce::File& documents, const juce::String& expect)
+{
+    Outcome o;
+    o.accepted = true;
+    presetfolders::setDocumentsOverride (documents);
+    OstraProcessor q;
+    const auto list = listUserPresets();
+    if (list.isEmpty() || ! q.loadPresetFile (list[0]))
+        o.fault = "the first user preset does not load";
+    else
+    {
+        stepPreset (q, 1);
+        o.note = "stepped=" + q.getPresetName();
+        if (o.note != expect)
+            o.fault = o.note + ", expected " + expect;
+    }
+    if (o.fault.isEmpty())
+        o.fault = heldTooMuch();
+    return o;
+}
+
 Outcome importTable (OstraProcessor& p, const juce::File& file)
 {
     Outcome o;
@@ -334,6 +413,10 @@ int main (int argc, char** argv)
                 o = installAndLoadPack (p, file, documents);
             else if (kind == "packs")
                 o = listPackFolder (file);
+            else if (kind == "pack-folder")
+                o = listCostlyPackFolder (file, expect);
+            else if (kind == "preset-folder")
+                o = stepCostlyPresetFolder (file, expect);
             else if (kind == "audio")
                 o = importTable (p, file);
             else
