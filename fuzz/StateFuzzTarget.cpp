@@ -3,6 +3,7 @@
 #include "presets/HostStateFooter.h"
 #include "presets/PackStore.h"
 #include "presets/StrictUtf8.h"
+#include "presets/TextLimits.h"
 #include "processor/OstraProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -95,7 +96,8 @@ void checkPatch (OstraProcessor& p)
 
     // Nothing but this function holds a replaced table, so none may be waiting.
     FUZZ_CHECK (p.patch.retiredTables.empty());
-    FUZZ_CHECK (p.bankIndex >= -2 && p.bankIndex < (int) p.packs.packs.size());
+    FUZZ_CHECK (p.bankIndex >= PatchState::namedPack && p.bankIndex < (int) p.packs.packs.size());
+    FUZZ_CHECK (p.bankIndex != PatchState::namedPack || p.getBankName().getNumBytesAsUTF8() <= (size_t) maxNameLength + 1);
     FUZZ_CHECK (p.patch.currentProgram >= 0 && p.patch.currentProgram < p.getNumPrograms());
 }
 

@@ -12,9 +12,12 @@ OUT_DIR receives one folder per kind and manifest.tsv, one line per input:
 kind is state (a block for setStateInformation), component (the raw bytes a VST 3
 host hands to IComponent::setState), preset, pack, packs (a Documents folder whose
 Quarn/Packs folder holds the files), presets (a Documents folder whose Quarn/Presets
-folder holds the files), audio (a file to import as a wavetable) or settings (a
-settings file, as the editor reads it when it opens).
-expectation is "refuse", "accept", "either", "listed=N" (packs, presets), "notice"
+folder holds the files), pack-folder and preset-folder (Documents folders made to
+cost time or memory: listed, named by a state, or stepped through), audio (a file to
+import as a wavetable) or settings (a settings file, as the editor reads it when it
+opens).
+expectation is "refuse", "accept", "either", "listed=N" (packs, presets, pack-folder),
+"stepped=NAME" (preset-folder: where one step from the first preset lands), "notice"
 (audio: imported, with a word that only the file's start was used) or "style=N"
 (settings: the colour style the editor opens in).
 
@@ -40,6 +43,7 @@ MAX_NAME_LENGTH = 256
 PACK_MAX_BYTES = 256 * 1024 * 1024
 MAX_PACK_PRESETS = 999
 MAX_INSTALLED_PACKS = 500
+MAX_PACK_FILES_EXAMINED = 2000
 IMPORT_MAX_FRAMES = 2097152
 
 HEADER = b'<?xml version="1.0" encoding="UTF-8"?> '
@@ -434,6 +438,72 @@ def add_names_not_text(corpus):
             with open(os.path.join(folder, name + (b" old" if folder == legacy else b"") + extension), "wb") as f:
                 f.write(state_xml())
     corpus.note("presets", documents, "listed=%d" % (3 * len(NAMES_TEXT)))
+
+
+# Names whose characters take four bytes each: cut to their bound in bytes, never
+# inside a character, in what is read and in every later save.
+def add_wide_names(corpus):
+    wide = "\U0001F600".encode("utf-8") * 1000
+    corpus.add("state", "four-byte-names.state",
+               block(state_xml(extra=b'preset="' + wide + b'" macro1_name="' + wide + b'"',
+                               children=b'<TABLE op="0" name="' + wide + b'" data="' + table_data(1) + b'"/>')),
+               "accept")
+    corpus.add("preset", "four-byte-names.quarnpreset", pretty(state_xml(extra=b'preset="' + wide + b'"')), "accept")
+    corpus.add("pack", "four-byte-names.quarnpack", pack_xml(name=wide, presets=((wide, None),)), "accept")
+
+
+# Folders that cost time or memory ----------------------------------------------------
+# Sparse files cost their apparent size to read but only their written blocks on
+# disk, and links cost nothing: thousands of them are cheap to make here and must
+# stay cheap to list and to step through.
+
+def add_costly_folders(corpus):
+    # As many files as a listing examines, each at the pack cap: a pack's opening and
+    # then a hole. An honest pack sorts last and must still be listed.
+    documents, folder = packs_folder(corpus, "sparse-packs-at-the-cap")
+    for i in range(MAX_PACK_FILES_EXAMINED - 1):
+        with open(os.path.join(folder, "s%04d.quarnpack" % i), "wb") as f:
+            f.write(HEADER + b'<OSTRAPACK name="Sparse %04d"><PRESET name="p"><OSTRA>' % i)
+            f.truncate(PACK_MAX_BYTES)
+    with open(os.path.join(folder, "zz-good.quarnpack"), "wb") as f:
+        f.write(pack_xml(name=b"Good"))
+    corpus.note("pack-folder", documents, "listed=1")
+
+    # Links: 300 symbolic and 100 hard links to one 3 MB pack, 500 symbolic links to a
+    # pack of 999 presets without a name attribute (so named after a file's name).
+    # Each file is one pack, however many names lead to it.
+    documents, folder = packs_folder(corpus, "links-to-two-packs")
+    big_state = state_xml(header=b"", children=b'<TABLE op="0" name="t" data="' + table_data(64) + b'"/>')
+    named = os.path.join(folder, "linked.quarnpack")
+    with open(named, "wb") as f:
+        f.write(pack_xml(name=b"Linked", presets=[(b"Big %d" % i, big_state)
+                                                 for i in range(3 * 1024 * 1024 // len(big_state))]))
+    unnamed = os.path.join(folder, "unnamed.quarnpack")
+    with open(unnamed, "wb") as f:
+        f.write(pack_xml(presets=[(b"p%d" % i, b"<OSTRA/>") for i in range(MAX_PACK_PRESETS)])
+                .replace(b' name="Pack"', b"", 1))
+    for i in range(300):
+        os.symlink("linked.quarnpack", os.path.join(folder, "named-%03d.quarnpack" % i))
+    for i in range(100):
+        os.link(named, os.path.join(folder, "hard-%03d.quarnpack" % i))
+    for i in range(500):
+        os.symlink(unnamed, os.path.join(folder, "unnamed-%03d.quarnpack" % i))
+    corpus.note("pack-folder", documents, "listed=2")
+
+    # User presets: 500 files at the size cap of a preset, each a state's opening and
+    # then a hole, between the two presets that load. One step from the first passes
+    # over all of them to the last.
+    documents = corpus.path("preset-folder", "sparse-presets-at-the-cap")
+    folder = os.path.join(documents, "Quarn", "Presets")
+    os.makedirs(folder)
+    for name in (b"A first", b"Z last"):
+        with open(os.path.join(folder.encode(), name + b".quarnpreset"), "wb") as f:
+            f.write(pretty(state_xml(extra=b'preset="' + name + b'" bank="@user"')))
+    for i in range(500):
+        with open(os.path.join(folder, "m%03d.quarnpreset" % i), "wb") as f:
+            f.write(HEADER + b'<OSTRA><PARAM id="drift" value="0.5"/>')
+            f.truncate(STATE_MAX_BYTES)
+    corpus.note("preset-folder", documents, "stepped=Z last")
 
 
 # Audio ------------------------------------------------------------------------------
@@ -961,6 +1031,8 @@ def main():
     add_packs(corpus, fixtures)
     add_pack_folders(corpus)
     add_names_not_text(corpus)
+    add_wide_names(corpus)
+    add_costly_folders(corpus)
     add_audio(corpus)
     add_wav_metadata_bombs(corpus)
     add_aiff_metadata_bombs(corpus)

@@ -1,6 +1,7 @@
 #include "BankSelection.h"
 
 #include "FactoryPreset.h"
+#include "TextLimits.h"
 
 namespace
 {
@@ -35,12 +36,40 @@ int findPack (const PackStore& store, const juce::String& name)
             return (int) i;
     return -1;
 }
+
+// Selects the listed pack the bank text names, at its first preset of that name;
+// the factory bank at 0 when no pack of that name is listed.
+void selectListedPack (PatchState& p, const juce::String& bank, const juce::String& preset)
+{
+    p.bankIndex = PatchState::factoryBank;
+    p.presetIndex = 0;
+    const int pack = findPack (p.packs, packNameFromBankText (bank));
+    if (pack < 0)
+        return;
+
+    p.bankIndex = pack;
+    const auto& presets = p.packs.packs[(size_t) pack].presets;
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].name == preset)
+        {
+            p.presetIndex = (int) i;
+            break;
+        }
+}
+
+juce::String namedPackTextOf (const PatchState& p)
+{
+    const juce::SpinLock::ScopedLockType lock (p.nameLock);
+    return p.namedPackText;
+}
 } // namespace
 
 juce::String bankText (const PatchState& p)
 {
     if (p.bankIndex == PatchState::userBank)
         return userBankText;
+    if (p.bankIndex == PatchState::namedPack)
+        return namedPackTextOf (p);
     if (p.bankIndex < 0)
         return factoryBankText();
     if (p.bankIndex < p.packs.size())
@@ -69,29 +98,52 @@ void selectBankFromText (PatchState& p, const juce::String& bank)
         return;
     }
 
-    // The installed packs are listed the first time a state names one.
-    p.packs.listIfNeeded();
-    const int pack = findPack (p.packs, packNameFromBankText (bank));
-    if (pack < 0)
+    if (p.packs.listed)
+    {
+        selectListedPack (p, bank, preset);
+        return;
+    }
+
+    // Pack names are cut to their bound when read (and written with at most one "@"
+    // more), so a longer text names no pack and is not kept for every later save.
+    if ((int) bank.getNumBytesAsUTF8() > maxNameLength + 1)
         return;
 
-    p.bankIndex = pack;
-    const auto& presets = p.packs.packs[(size_t) pack].presets;
-    for (size_t i = 0; i < presets.size(); ++i)
-        if (presets[i].name == preset)
-        {
-            p.presetIndex = (int) i;
-            break;
-        }
+    const juce::SpinLock::ScopedLockType lock (p.nameLock);
+    p.namedPackText = bank;
+    p.namedPackPreset = preset;
+    p.bankIndex = PatchState::namedPack;
+}
+
+void selectNamedPack (PatchState& p)
+{
+    if (p.bankIndex != PatchState::namedPack)
+        return;
+
+    juce::String bank, preset;
+    {
+        const juce::SpinLock::ScopedLockType lock (p.nameLock);
+        bank = p.namedPackText;
+        preset = p.namedPackPreset;
+    }
+    p.packs.listIfNeeded();
+    selectListedPack (p, bank, preset);
 }
 
 juce::String bankName (const PatchState& patch)
 {
     if (patch.bankIndex == PatchState::userBank)
         return "User";
+    if (patch.bankIndex == PatchState::namedPack)
+        return packNameFromBankText (namedPackTextOf (patch));
     if (patch.bankIndex >= 0 && patch.bankIndex < patch.packs.size())
         return patch.packs[patch.bankIndex].name;
     return "Factory";
+}
+
+bool isPackSelected (const PatchState& patch)
+{
+    return patch.bankIndex == PatchState::namedPack || (patch.bankIndex >= 0 && patch.bankIndex < patch.packs.size());
 }
 
 const juce::String& factoryBankText()

@@ -10,7 +10,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <sys/stat.h>
 
 namespace
 {
@@ -34,25 +33,6 @@ juce::File legacyPacksFolder()
     return presetfolders::documentsChild ("Ostra/Packs");
 }
 
-// The file as it is now, to tell whether a scan of it still holds.
-PackInfo::Location identify (const juce::File& file)
-{
-    PackInfo::Location where;
-    struct stat info {};
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
-    {
-        where.size = (juce::int64) info.st_size;
-        where.modified = (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
-        where.inode = (juce::int64) info.st_ino;
-    }
-    return where;
-}
-
-bool sameFile (const PackInfo::Location& a, const PackInfo::Location& b)
-{
-    return a.size >= 0 && a.size == b.size && a.modified == b.modified && a.inode == b.inode;
-}
-
 juce::String limitFault (safexml::Fault fault)
 {
     using safexml::Fault;
@@ -71,6 +51,12 @@ juce::String limitFault (safexml::Fault fault)
         default:
             return notAPack;
     }
+}
+
+// The name of a pack whose root has none.
+juce::String nameOfFile (const juce::File& file)
+{
+    return cutToBytes (file.getFileNameWithoutExtension(), maxNameLength);
 }
 
 // Finds a pack's headers and where each preset's document lies, in one pass over the
@@ -98,11 +84,15 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
             }
         return juce::String();
     };
-    const auto addCategory = [&] (const juce::String& category)
+    // Every preset of a category holds one shared copy of its name.
+    const auto addCategory = [&] (const juce::String& category) -> const juce::String&
     {
-        if (categorySeen.insert (category).second)
+        const auto [seen, isNew] = categorySeen.insert (category);
+        if (isNew)
             pack.categories.add (category);
+        return *seen;
     };
+    const auto name = [] (const juce::String& text) { return cutToBytes (text, maxNameLength); };
 
     safexml::Events events;
     events.start = [&] (const safexml::Element& e)
@@ -112,10 +102,10 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
         if (e.depth == 0)
         {
             isPack = sameTag (e.tag, "OSTRAPACK");
-            pack.name = attribute (e, "name", &hasName).substring (0, maxNameLength);
-            pack.author = attribute (e, "author").substring (0, maxNameLength);
-            pack.version = attribute (e, "version").substring (0, maxNameLength);
-            pack.description = attribute (e, "description").substring (0, maxDescriptionLength);
+            pack.name = name (attribute (e, "name", &hasName));
+            pack.author = name (attribute (e, "author"));
+            pack.version = name (attribute (e, "version"));
+            pack.description = cutToBytes (attribute (e, "description"), maxDescriptionLength);
         }
         else if (e.depth == 1 && sameTag (e.tag, "CATEGORY"))
         {
@@ -123,7 +113,7 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
                 problem = "That pack can't be used. It declares more than " + juce::String (maxPackCategories)
                           + " categories.";
             else
-                addCategory (attribute (e, "name").substring (0, maxNameLength));
+                addCategory (name (attribute (e, "name")));
         }
         else if (e.depth == 1 && sameTag (e.tag, "PRESET"))
         {
@@ -134,12 +124,8 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
                 return;
             }
             bool hasCategory = false;
-            PackPresetInfo preset { attribute (e, "name").substring (0, maxNameLength),
-                                    attribute (e, "category", &hasCategory).substring (0, maxNameLength) };
-            if (! hasCategory)
-                preset.category = "Presets";
-            addCategory (preset.category);
-            pack.presets.push_back (std::move (preset));
+            const auto category = name (attribute (e, "category", &hasCategory));
+            pack.presets.push_back ({ name (attribute (e, "name")), addCategory (hasCategory ? category : "Presets") });
             pack.location.presets.push_back ({ 0, 0 });
             inPreset = true;
         }
@@ -187,58 +173,88 @@ bool scanPack (const char* data, size_t size, const juce::File& file, PackInfo& 
         return false;
     }
     if (! hasName)
-        pack.name = file.getFileNameWithoutExtension().substring (0, maxNameLength);
+        pack.name = nameOfFile (file);
     pack.location.namedInFile = hasName;
     pack.file = file;
     return true;
 }
 
-// Reads and scans a pack file, keeping its bytes in *bytes when given.
-bool readPackFile (const juce::File& file, PackInfo& info, juce::MemoryBlock* bytes, juce::String* error)
+// One look at a pack file: whether it reads as a pack, what it holds, how many bytes
+// were read for it, and the file as it was then (its size -1 when it changed while
+// it was read, so nothing taken from it is trusted later).
+struct Examined
 {
-    if (file == juce::File() || ! file.existsAsFile())
-        return fail (error, "That file doesn't exist.");
+    bool readable = false;
+    PackInfo pack;
+    juce::String error;
+    FileStamp stamp;
+    size_t bytesRead = 0;
+};
 
-    const auto before = identify (file);
+// Reads and scans a pack file of at most maxBytes, keeping its bytes in *bytes when
+// given. The file is read only as far as it can hold text (readFile), so one of
+// gigabytes of holes costs what is written in it.
+Examined examine (const juce::File& file, size_t maxBytes, juce::MemoryBlock* bytes)
+{
+    Examined result;
+    if (file == juce::File() || ! file.existsAsFile())
+    {
+        result.error = "That file doesn't exist.";
+        return result;
+    }
+
+    const auto before = stampOf (file);
     juce::MemoryBlock data;
     safexml::Fault fault;
-    if (! safexml::readFile (file, safexml::packLimits.maxBytes, data, fault))
-        return fail (error, limitFault (fault));
+    const bool read = safexml::readFile (file, maxBytes, data, fault, &result.bytesRead);
+    const auto after = stampOf (file);
+    result.stamp = sameState (before, after) ? before : FileStamp();
 
-    PackInfo pack;
-    juce::String problem;
-    if (! scanPack (static_cast<const char*> (data.getData()), data.getSize(), file, pack, problem))
-        return fail (error, problem);
-
-    // A file changed while it was read is taken as read, but never trusted to hold
-    // the same bytes later.
-    const auto after = identify (file);
-    pack.location.size = sameFile (before, after) && after.size == (juce::int64) data.getSize() ? after.size : -1;
-    pack.location.modified = after.modified;
-    pack.location.inode = after.inode;
-
-    info = std::move (pack);
-    if (bytes != nullptr)
-        *bytes = std::move (data);
-    return true;
+    if (! read)
+        result.error = limitFault (fault);
+    else if (scanPack (static_cast<const char*> (data.getData()), data.getSize(), file, result.pack, result.error))
+    {
+        result.readable = true;
+        result.pack.location.stamp = result.stamp;
+        result.pack.location.bytes = data.getSize();
+        if (bytes != nullptr)
+            *bytes = std::move (data);
+    }
+    return result;
 }
 
-// Scans of pack files, shared by every instance in the process: one path, one entry,
-// reused while the file is unchanged. A host with many instances reads each pack once.
+// The parts of a pack that a listing keeps, roughly in bytes of memory.
+size_t weightOf (const PackInfo& pack)
+{
+    size_t bytes = sizeof (PackInfo) + (size_t) pack.description.getNumBytesAsUTF8();
+    for (const auto& preset : pack.presets)
+        bytes += sizeof (PackPresetInfo) + sizeof (std::pair<size_t, size_t>) + 32 + preset.name.getNumBytesAsUTF8();
+    for (const auto& category : pack.categories)
+        bytes += 32 + category.getNumBytesAsUTF8();
+    return bytes;
+}
+
+// Scans of pack files, shared by every instance in the process: one file (device and
+// inode, however many links lead to it), one entry, reused while its stamp still
+// holds. A host with many instances reads each pack once.
 struct ScanCache
 {
     struct Entry
     {
-        PackInfo::Location where;
+        FileStamp stamp;
         bool readable = false;
         PackInfo pack;
+        size_t weight = 0;
     };
 
     std::mutex lock;
-    std::map<juce::String, Entry> entries;
+    std::map<std::pair<juce::int64, juce::int64>, Entry> entries;
+    size_t weight = 0;
 
-    // Enough for every candidate of a few different folders; beyond it, start afresh.
+    // Enough for every candidate of a few different folders, and the scans of a
+    // full listing of large packs; beyond either, it starts afresh.
     static constexpr size_t maxEntries = 4 * maxPackFilesExamined;
+    static constexpr size_t maxWeight = size_t (64) << 20;
 };
 
 ScanCache& scanCache()
@@ -247,51 +263,55 @@ ScanCache& scanCache()
     return cache;
 }
 
-// Records a scan made of a file's bytes before they were copied to file.
-void rememberScan (const juce::File& file, const PackInfo& scanned, size_t bytes)
-{
-    auto pack = scanned;
-    pack.file = file;
-    if (! pack.location.namedInFile)
-        pack.name = file.getFileNameWithoutExtension().substring (0, maxNameLength);
-    const auto where = identify (file);
-    pack.location.size = where.size == (juce::int64) bytes ? where.size : -1;
-    pack.location.modified = where.modified;
-    pack.location.inode = where.inode;
-
-    auto& cache = scanCache();
-    const std::lock_guard<std::mutex> guard (cache.lock);
-    if (cache.entries.size() >= ScanCache::maxEntries)
-        cache.entries.clear();
-    cache.entries[file.getFullPathName()] = { pack.location, true, pack };
-}
-
-bool readPackCached (const juce::File& file, PackInfo& info)
+// A listed pack's scan, taken from the cache while it still holds, else read now if
+// the listing's budget of bytes allows (*budget shrinks by what is read). False when
+// the file holds no pack, or was left out unread.
+bool readPackCached (const juce::File& file, const FileStamp& stamp, juce::int64& budget, PackInfo& info)
 {
     auto& cache = scanCache();
-    const auto key = file.getFullPathName();
-    const auto where = identify (file);
+    const std::pair<juce::int64, juce::int64> key (stamp.device, stamp.inode);
+    const auto fill = [&] (const PackInfo& scanned)
+    {
+        info = scanned;
+        info.file = file;
+        if (! info.location.namedInFile)
+            info.name = nameOfFile (file);
+    };
     {
         const std::lock_guard<std::mutex> guard (cache.lock);
         const auto found = cache.entries.find (key);
-        if (found != cache.entries.end() && sameFile (found->second.where, where))
+        if (found != cache.entries.end() && stillHolds (found->second.stamp, stamp))
         {
             if (found->second.readable)
-                info = found->second.pack;
+                fill (found->second.pack);
             return found->second.readable;
         }
     }
 
-    ScanCache::Entry entry;
-    entry.readable = readPackFile (file, entry.pack, nullptr, nullptr);
-    entry.where = entry.readable ? entry.pack.location : where;
-    const bool readable = entry.readable;
-    if (readable)
-        info = entry.pack;
+    const auto maxBytes = (juce::int64) safexml::packLimits.maxBytes;
+    if (juce::jmin (stamp.size, maxBytes) > budget)
+        return false;
 
+    auto examined = examine (file, (size_t) maxBytes, nullptr);
+    budget -= (juce::int64) examined.bytesRead;
+    const bool readable = examined.readable;
+    if (readable)
+        fill (examined.pack);
+
+    ScanCache::Entry entry { examined.stamp, examined.readable, std::move (examined.pack), 0 };
+    entry.weight = sizeof (ScanCache::Entry) + (entry.readable ? weightOf (entry.pack) : 0);
     const std::lock_guard<std::mutex> guard (cache.lock);
-    if (cache.entries.size() >= ScanCache::maxEntries)
+    if (const auto old = cache.entries.find (key); old != cache.entries.end())
+    {
+        cache.weight -= old->second.weight;
+        cache.entries.erase (old);
+    }
+    if (cache.entries.size() >= ScanCache::maxEntries || cache.weight + entry.weight > ScanCache::maxWeight)
+    {
         cache.entries.clear();
+        cache.weight = 0;
+    }
+    cache.weight += entry.weight;
     cache.entries[key] = std::move (entry);
     return readable;
 }
@@ -330,7 +350,11 @@ juce::File packsFolder()
 
 bool readPack (const juce::File& file, PackInfo& info, juce::String* error)
 {
-    return readPackFile (file, info, nullptr, error);
+    auto examined = examine (file, safexml::packLimits.maxBytes, nullptr);
+    if (! examined.readable)
+        return fail (error, examined.error);
+    info = std::move (examined.pack);
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> readPackPreset (const PackInfo& pack, int index)
@@ -345,7 +369,7 @@ std::unique_ptr<juce::XmlElement> readPackPreset (const PackInfo& pack, int inde
         // preset at this place.
         juce::MemoryBlock bytes;
         std::pair<size_t, size_t> range;
-        if (sameFile (pack.location, identify (pack.file)) && (size_t) index < pack.location.presets.size())
+        if (stillHolds (pack.location.stamp, stampOf (pack.file)) && (size_t) index < pack.location.presets.size())
         {
             range = pack.location.presets[(size_t) index];
             safexml::Fault fault;
@@ -356,11 +380,11 @@ std::unique_ptr<juce::XmlElement> readPackPreset (const PackInfo& pack, int inde
         }
         else
         {
-            PackInfo now;
-            if (! readPackFile (pack.file, now, &bytes, nullptr) || now.name != pack.name
-                || index >= (int) now.presets.size() || now.presets[(size_t) index].name != pack.presets[(size_t) index].name)
+            const auto now = examine (pack.file, safexml::packLimits.maxBytes, &bytes);
+            if (! now.readable || now.pack.name != pack.name || index >= (int) now.pack.presets.size()
+                || now.pack.presets[(size_t) index].name != pack.presets[(size_t) index].name)
                 return nullptr;
-            range = now.location.presets[(size_t) index];
+            range = now.pack.location.presets[(size_t) index];
         }
 
         if (range.second <= range.first)
@@ -411,18 +435,24 @@ void PackStore::rescan()
     addGroup (legacyPacksFolder(), ".ostrapack");
 
     std::set<juce::String> names;
-    juce::int64 total = 0;
+    std::set<std::pair<juce::int64, juce::int64>> files;
+    juce::int64 total = 0, budget = maxListingReadBytes;
     int examined = 0;
     for (const auto& file : candidates)
     {
         if (++examined > maxPackFilesExamined || (int) packs.size() >= maxInstalledPacks)
             break;
+        // Links to a file met before lead to the same pack: the first path stands.
+        const auto stamp = stampOf (file);
+        if (stamp.size < 0 || ! files.insert ({ stamp.device, stamp.inode }).second)
+            continue;
         PackInfo info;
-        if (! readPackCached (file, info))
+        if (! readPackCached (file, stamp, budget, info))
             continue;
-        if (names.count (info.name) != 0 || total + info.location.size > maxInstalledPackBytes)
+        const auto bytes = (juce::int64) info.location.bytes;
+        if (names.count (info.name) != 0 || total + bytes > maxInstalledPackBytes)
             continue;
-        total += juce::jmax ((juce::int64) 0, info.location.size);
+        total += bytes;
         names.insert (info.name);
         packs.push_back (std::move (info));
     }
@@ -439,11 +469,11 @@ void PackStore::listIfNeeded()
 
 juce::String PackStore::installPack (const juce::File& source, juce::String* summary)
 {
-    PackInfo info;
     juce::MemoryBlock bytes;
-    juce::String error;
-    if (! readPackFile (source, info, &bytes, &error))
-        return error;
+    auto examined = examine (source, safexml::packLimits.maxBytes, &bytes);
+    if (! examined.readable)
+        return examined.error;
+    const auto& info = examined.pack;
 
     const auto folder = packsFolder();
     if (folder == juce::File())
@@ -468,8 +498,6 @@ juce::String PackStore::installPack (const juce::File& source, juce::String* sum
         // holds by now; a failed write leaves the older file in place.
         if (! atomicfile::replaceWithData (target, bytes.getData(), bytes.getSize()))
             return "Couldn't copy the pack into " + folder.getFullPathName();
-        // The copy holds the bytes just scanned; the listing below need not read it again.
-        rememberScan (target, info, bytes.getSize());
 
         listIfNeeded();
         for (const auto& listedPack : packs)
@@ -488,6 +516,23 @@ juce::String PackStore::installPack (const juce::File& source, juce::String* sum
 
     rescan();
     return {};
+}
+
+bool PackStore::holdsAsListed (int pack)
+{
+    if (pack < 0 || pack >= size())
+        return false;
+    auto& listed = packs[(size_t) pack];
+    if (stillHolds (listed.location.stamp, stampOf (listed.file)))
+        return true;
+
+    const auto now = examine (listed.file, safexml::packLimits.maxBytes, nullptr);
+    const auto sameName = [] (const PackPresetInfo& a, const PackPresetInfo& b) { return a.name == b.name; };
+    if (! now.readable || now.pack.name != listed.name
+        || ! std::equal (now.pack.presets.begin(), now.pack.presets.end(), listed.presets.begin(), listed.presets.end(), sameName))
+        return false;
+    listed.location = now.pack.location;
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> PackStore::getPresetXml (int pack, int preset) const

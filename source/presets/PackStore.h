@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileStamp.h"
+
 #include <juce_core/juce_core.h>
 #include <memory>
 #include <utility>
@@ -31,12 +33,14 @@ struct PackInfo
     std::vector<PackPresetInfo> presets;
 
     // Where each preset's state document lies in the file (byte offsets, end
-    // exclusive), valid while the file is the one scanned (same size, time, inode);
-    // and whether the name is the root's (else the file's name).
+    // exclusive), valid while the file is still the one scanned (stamp, its size -1
+    // when the file changed while it was read); how many bytes the scan read; and
+    // whether the name is the root's (else the file's name).
     struct Location
     {
-        juce::int64 size = -1, modified = 0, inode = 0;
+        FileStamp stamp;
         std::vector<std::pair<size_t, size_t>> presets;
+        size_t bytes = 0;
         bool namedInFile = true;
     } location;
 };
@@ -55,11 +59,14 @@ constexpr int maxPackPresets = 999;
 constexpr int maxPackCategories = 999;
 
 // What one listing reads: at most this many candidate files, this many packs kept,
-// and packs adding up to this many bytes. Beyond them files are left out unread, so a
-// folder of thousands of packs or of huge ones cannot stall an instance.
+// packs adding up to this many bytes, and this many bytes read from files it has no
+// scan of yet. Beyond them files are left out unread, so a folder of thousands of
+// packs or of huge ones cannot stall an instance. Every link to one file is one pack,
+// read at most once.
 constexpr int maxPackFilesExamined = 2000;
 constexpr int maxInstalledPacks = 500;
 constexpr juce::int64 maxInstalledPackBytes = (juce::int64) 1 << 30;
+constexpr juce::int64 maxListingReadBytes = (juce::int64) 1 << 30;
 
 // Documents/Quarn/Packs, where packs are installed; not created here.
 juce::File packsFolder();
@@ -90,13 +97,13 @@ class PackStore
 {
 public:
     // Rebuilds the list from the packs folder and the legacy folder. Files already
-    // scanned by any instance and unchanged since are not read again.
+    // scanned by any instance and unchanged since (by their stamp) are not read again.
     void rescan();
 
     // Lists the packs if no listing has been made yet. An instance does not list its
     // packs while it is built (a host scanning plug-ins must not pay for, or fail on,
-    // the user's pack folder); the first state that names a pack, or the preset menu,
-    // lists them.
+    // the user's pack folder), nor while a host restores a state; the preset menu,
+    // stepping or an install lists them when first needed.
     void listIfNeeded();
 
     // Installs a pack file into packsFolder. Returns an error message, empty on
@@ -105,6 +112,11 @@ public:
 
     // The state document of one preset of one pack, read from the pack's file, or null.
     std::unique_ptr<juce::XmlElement> getPresetXml (int pack, int preset) const;
+
+    // Whether a listed pack's file still holds the pack as listed (its name and its
+    // presets' names). When the file has changed, it is read once here and the places
+    // of the presets in it are taken afresh; false when it is gone or holds another.
+    bool holdsAsListed (int pack);
 
     int size() const { return (int) packs.size(); }
     bool empty() const { return packs.empty(); }

@@ -17,6 +17,10 @@ struct PatchState
 {
     static constexpr int userBank = -2;
     static constexpr int factoryBank = -1;
+    // A pack named by a state restored before the packs were listed: a host's restore
+    // never waits on a folder listing, so the pack is looked up by name when the list
+    // is first needed (selectNamedPack), and saved under that name until then.
+    static constexpr int namedPack = -3;
 
     explicit PatchState (juce::AudioProcessorValueTreeState& tree);
 
@@ -56,6 +60,9 @@ struct PatchState
 
     int32_t currentProgram = 0;
     PackStore packs;
-    int32_t bankIndex = factoryBank; // userBank, factoryBank or an installed pack
+    int32_t bankIndex = factoryBank; // userBank, factoryBank, namedPack or an installed pack
     int32_t presetIndex = 0;
+    // While bankIndex is namedPack: the bank text of the state and the preset name it
+    // was restored with. Under nameLock.
+    juce::String namedPackText, namedPackPreset;
 };

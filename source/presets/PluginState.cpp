@@ -129,7 +129,7 @@ void readTables (const juce::ValueTree& extra, std::shared_ptr<ostra::Wavetable>
             continue;
 
         samples.resize ((size_t) frames * ostra::Wavetable::frameSize);
-        auto table = makeWavetableFromFrames (samples, frames, child[nameAttr].toString().substring (0, maxNameLength));
+        auto table = makeWavetableFromFrames (samples, frames, cutToBytes (child[nameAttr].toString(), maxNameLength));
         table->sourceText = encodeCustomTableData (samples);
         tables[op] = std::move (table);
         done[op] = true;
@@ -144,7 +144,7 @@ ExtraState readExtra (const juce::ValueTree& extra)
 
     s.present = true;
     s.hasPreset = extra.hasProperty (presetAttr);
-    s.preset = extra[presetAttr].toString().substring (0, maxNameLength);
+    s.preset = cutToBytes (extra[presetAttr].toString(), maxNameLength);
     s.bank = extra.hasProperty (bankAttr) ? extra[bankAttr].toString() : factoryBankText();
     if (extra.hasProperty (programAttr))
         s.program = readLeadingInt (extra[programAttr].toString());

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace presetfolders
 {
@@ -75,9 +78,11 @@ juce::Array<juce::File> filesWithExtension (const juce::File& folder, const juce
         if (! extensions.contains (file.getFileExtension(), true))
             continue;
 
-        // stat follows links, so a link to a pack counts and a link to a device does not.
+        // stat follows links, so a link to a pack counts and a link to a device does
+        // not; an entry the folder itself marks as a regular file needs no stat.
         struct stat info {};
-        if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode))
+        if (entry->d_type == DT_REG
+            || (::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)))
             result.add (file);
     }
     ::closedir (dir);
@@ -86,7 +91,16 @@ juce::Array<juce::File> filesWithExtension (const juce::File& folder, const juce
 
 void sortByPathIgnoringCase (juce::Array<juce::File>& files)
 {
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-                      { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+    // Each path is upper-cased once, as compareIgnoreCase does character by character;
+    // the UTF-8 bytes of such keys sort as their characters do.
+    std::vector<std::pair<std::string, juce::File>> keyed;
+    keyed.reserve ((size_t) files.size());
+    for (const auto& file : files)
+        keyed.emplace_back (file.getFullPathName().toUpperCase().toStdString(), file);
+    std::stable_sort (keyed.begin(), keyed.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    files.clearQuick();
+    for (auto& entry : keyed)
+        files.add (std::move (entry.second));
 }
 } // namespace presetfolders

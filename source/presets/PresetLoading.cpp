@@ -22,7 +22,7 @@ bool saveUserPreset (PatchState& patch, const juce::String& name)
     return xml != nullptr && atomicfile::replaceWithXml (file, *xml);
 }
 
-bool loadUserPreset (PatchState& patch, const juce::File& file)
+bool loadUserPreset (PatchState& patch, const juce::File& file, int listPosition)
 {
     safexml::Fault fault;
     const auto xml = safexml::parseFile (file, safexml::documentLimits, fault);
@@ -36,7 +36,7 @@ bool loadUserPreset (PatchState& patch, const juce::File& file)
 
     patch.setPresetName (file.getFileNameWithoutExtension());
     patch.bankIndex = PatchState::userBank;
-    patch.presetIndex = juce::jmax (0, listUserPresets().indexOf (file));
+    patch.presetIndex = juce::jmax (0, listPosition >= 0 ? listPosition : listUserPresets().indexOf (file));
     return true;
 }
 

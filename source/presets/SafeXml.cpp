@@ -2,6 +2,7 @@
 #include "StrictUtf8.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -564,28 +565,57 @@ int openRegular (const juce::File& file, struct stat& info)
     return fd;
 }
 
-// Reads up to wanted bytes from offset into bytes; returns how many there were.
-size_t readAt (int fd, juce::int64 offset, size_t wanted, juce::MemoryBlock& bytes)
+// The offset of the first hole in [offset, end), or end when there is none or the
+// file system can't tell.
+juce::int64 firstHole (int fd, juce::int64 offset, juce::int64 end)
 {
-    bytes.setSize (wanted, false);
-    size_t got = 0;
+    const auto hole = (juce::int64) ::lseek (fd, (off_t) offset, SEEK_HOLE);
+    return hole >= offset && hole < end ? hole : end;
+}
+
+// Reads up to wanted bytes from offset into bytes, stopping before the first 0 byte
+// (then zero is set); returns how many bytes it kept, and adds how many it read to
+// *read. The buffer grows as bytes come in, so a file that ends early, or holds a 0
+// byte early, never costs its size.
+size_t readUpToZero (int fd, juce::int64 offset, size_t wanted, juce::MemoryBlock& bytes, bool& zero, size_t& read)
+{
+    constexpr size_t firstChunk = size_t (64) << 10, largestChunk = size_t (16) << 20;
+    zero = false;
+    bytes.reset();
+    size_t got = 0, chunk = firstChunk;
     while (got < wanted)
     {
-        const auto r = ::pread (fd, static_cast<char*> (bytes.getData()) + got, wanted - got, (off_t) (offset + (juce::int64) got));
+        const auto step = juce::jmin (chunk, wanted - got);
+        bytes.setSize (got + step, false);
+        auto* start = static_cast<char*> (bytes.getData()) + got;
+        const auto r = ::pread (fd, start, step, (off_t) (offset + (juce::int64) got));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
             break;
+        read += (size_t) r;
+        if (const auto* nul = static_cast<const char*> (std::memchr (start, 0, (size_t) r)))
+        {
+            got += (size_t) (nul - start);
+            zero = true;
+            break;
+        }
         got += (size_t) r;
+        chunk = juce::jmin (chunk * 2, largestChunk);
     }
     bytes.setSize (got);
     return got;
 }
 
+// Holes in a sparse file read as 0 bytes, and no text the readers accept holds a 0
+// byte before its root element has ended (nothing after that is read). So a whole
+// file is read only up to its first hole or 0 byte: a file of gigabytes of holes
+// costs the few bytes written in it, and a range holding either is refused unread.
 bool readChecked (const juce::File& file, juce::int64 offset, size_t length, size_t maxBytes, bool whole,
-                  juce::MemoryBlock& bytes, Fault& fault)
+                  juce::MemoryBlock& bytes, Fault& fault, size_t& read)
 {
     fault = Fault::unreadable;
+    read = 0;
     struct stat info {};
     const int fd = openRegular (file, info);
     if (fd < 0)
@@ -601,9 +631,18 @@ bool readChecked (const juce::File& file, juce::int64 offset, size_t length, siz
             fault = Fault::tooLarge;
         else if ((juce::uint64) offset + length <= size)
         {
-            // One byte more than the whole file's size, to notice one that grows meanwhile.
-            const auto wanted = length + (whole ? 1 : 0);
-            ok = readAt (fd, offset, wanted, bytes) == length;
+            const auto end = offset + (juce::int64) length;
+            const auto hole = firstHole (fd, offset, end);
+            const auto before = (size_t) (hole - offset);
+            bool zero = false;
+            if (whole)
+            {
+                // One byte more than the whole file's size, to notice one that grows meanwhile.
+                const auto got = readUpToZero (fd, offset, before + (hole == end ? 1 : 0), bytes, zero, read);
+                ok = zero || got == before;
+            }
+            else
+                ok = hole == end && readUpToZero (fd, offset, length, bytes, zero, read) == length && ! zero;
         }
     }
     catch (const std::bad_alloc&)
@@ -620,14 +659,19 @@ bool readChecked (const juce::File& file, juce::int64 offset, size_t length, siz
 }
 } // namespace
 
-bool readFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes, Fault& fault)
+bool readFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes, Fault& fault, size_t* bytesRead)
 {
-    return readChecked (file, 0, 0, maxBytes, true, bytes, fault);
+    size_t read = 0;
+    const bool ok = readChecked (file, 0, 0, maxBytes, true, bytes, fault, read);
+    if (bytesRead != nullptr)
+        *bytesRead = read;
+    return ok;
 }
 
 bool readFileRange (const juce::File& file, juce::int64 offset, size_t length, juce::MemoryBlock& bytes, Fault& fault)
 {
-    return offset >= 0 && readChecked (file, offset, length, length, false, bytes, fault);
+    size_t read = 0;
+    return offset >= 0 && readChecked (file, offset, length, length, false, bytes, fault, read);
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, const Limits& limits, Fault& fault)

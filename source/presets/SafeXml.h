@@ -92,13 +92,19 @@ juce::String decode (std::string_view rawValue);
 // Scans, then parses the checked range with JUCE's parser; null and a fault when refused.
 std::unique_ptr<juce::XmlElement> parse (const char* data, size_t size, const Limits& limits, Fault& fault);
 
-// Reads a whole regular file of at most maxBytes. Anything else (a folder, a FIFO or
-// device, a link to one, a file that changes size while read) is refused without
-// being read, and no open or read ever waits for a writer. A file that reports a size
-// of 0 (as files under /proc do) reads as empty, however much it would produce.
-bool readFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes, Fault& fault);
+// Reads a regular file of at most maxBytes as text: up to its end, its first 0 byte or
+// its first hole (which reads as 0 bytes), whichever comes first. A document scan
+// accepts has ended before any 0 byte, so what follows one is never needed, and a
+// file of gigabytes of holes costs only what is written in it. Anything else (a folder, a FIFO or device, a link to one, a file
+// that changes size while read) is refused without being read, and no open or read
+// ever waits for a writer. A file that reports a size of 0 (as files under /proc do)
+// reads as empty when it is, and is refused when it produces anything. *bytesRead,
+// when given, receives how many bytes were read, refused or not.
+bool readFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes, Fault& fault,
+               size_t* bytesRead = nullptr);
 
-// Reads length bytes from offset of a regular file, under the same rules as readFile.
+// Reads length bytes from offset of a regular file, under the same rules as readFile;
+// a range that holds a 0 byte or a hole is refused.
 bool readFileRange (const juce::File& file, juce::int64 offset, size_t length, juce::MemoryBlock& bytes, Fault& fault);
 
 // readFile, then parse.

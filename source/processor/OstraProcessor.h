@@ -68,7 +68,9 @@ public:
     // State, user presets and packs (message thread).
     void restoreState (const juce::XmlElement& xml);
     bool savePresetFile (const juce::String& name);
-    bool loadPresetFile (const juce::File& file);
+    // listPosition: the file's place in listUserPresets when the caller has just
+    // listed them, else -1 to look it up.
+    bool loadPresetFile (const juce::File& file, int listPosition = -1);
     bool loadPackPreset (int pack, int preset);
     juce::String getBankName() const;
 

@@ -16,9 +16,9 @@ bool OstraProcessor::loadWholePatch (const std::function<bool()>& load)
     return loaded;
 }
 
-bool OstraProcessor::loadPresetFile (const juce::File& file)
+bool OstraProcessor::loadPresetFile (const juce::File& file, int listPosition)
 {
-    return loadWholePatch ([&] { return loadUserPreset (patch, file); });
+    return loadWholePatch ([&] { return loadUserPreset (patch, file, listPosition); });
 }
 
 bool OstraProcessor::loadPackPreset (int pack, int preset)

@@ -1,12 +1,12 @@
 #include "BankLabel.h"
 
+#include "presets/BankSelection.h"
 #include "processor/OstraProcessor.h"
 
 namespace ostra::ui
 {
 juce::String bankLabelText (const OstraProcessor& processor)
 {
-    const bool pack = processor.bankIndex >= 0 && processor.bankIndex < processor.packs.size();
-    return processor.getBankName().toUpperCase() + (pack ? "  PACK" : "");
+    return processor.getBankName().toUpperCase() + (isPackSelected (processor.patch) ? "  PACK" : "");
 }
 }

@@ -4,57 +4,15 @@
 #include "PresetMenu.h"
 #include "Seams.h"
 #include "TopBar.h"
-#include "presets/FactoryPreset.h"
 #include "presets/PackStore.h"
 #include "presets/UserPresets.h"
 #include "processor/OstraProcessor.h"
+#include "processor/PresetStepping.h"
 
 using namespace ostra::ui;
 
 namespace
 {
-constexpr int userBank = -2, factoryBank = -1;
-
-int wrap (int x, int count)
-{
-    return ((x % count) + count) % count;
-}
-
-// Loads the entry `delta` away from position; when it does not load, the next one in
-// the same direction, at most once round the list. Nothing loaded leaves the sound.
-template <typename Load>
-void stepThrough (int count, int position, int delta, Load&& load)
-{
-    position = wrap (position, count);
-    for (int k = 1; k <= count; ++k)
-        if (load (wrap (position + k * delta, count)))
-            return;
-}
-
-// Runs a change to the pack list (a rescan, an install) and finds the selected pack
-// again by its file: the new list may hold it at another position, or not at all.
-template <typename Change>
-void keepingPackSelection (OstraProcessor& processor, Change&& change)
-{
-    auto& packs = processor.packs;
-    const bool packSelected = processor.bankIndex >= 0 && processor.bankIndex < packs.size();
-    const auto selectedFile = packSelected ? packs[processor.bankIndex].file : juce::File();
-
-    change();
-
-    if (processor.bankIndex < 0)
-        return;
-    for (int i = 0; i < packs.size(); ++i)
-    {
-        if (packSelected && packs[i].file == selectedFile)
-        {
-            processor.bankIndex = i;
-            return;
-        }
-    }
-    processor.bankIndex = factoryBank;
-}
-
 void openFolder (const juce::File& folder)
 {
     if (folder == juce::File())
@@ -72,51 +30,7 @@ void warn (const juce::String& title, const juce::String& text, juce::Component*
 
 void OstraEditor::stepPreset (int delta)
 {
-    delta = delta < 0 ? -1 : 1;
-    auto& p = processor;
-
-    if (p.bankIndex >= 0 && p.bankIndex < p.packs.size())
-    {
-        const int pack = p.bankIndex;
-        const int count = (int) p.packs[pack].presets.size();
-        if (count > 0)
-        {
-            stepThrough (count, p.presetIndex, delta, [&p, pack] (int i) { return p.loadPackPreset (pack, i); });
-            return;
-        }
-    }
-
-    if (p.bankIndex == userBank)
-    {
-        // The folder may have changed since the last load: the position is found by
-        // name in the list as it is now.
-        const auto list = listUserPresets();
-        if (! list.isEmpty())
-        {
-            const auto name = p.getPresetName();
-            int position = p.presetIndex;
-            for (int i = list.size(); --i >= 0;)
-            {
-                if (list[i].getFileNameWithoutExtension() == name)
-                {
-                    position = i;
-                    break;
-                }
-            }
-            stepThrough (list.size(), position, delta, [&p, &list] (int i) { return p.loadPresetFile (list[i]); });
-            return;
-        }
-    }
-
-    // The factory bank, an empty user folder, or a pack that is gone. A name that no
-    // longer matches (saved under a new name) starts again from an end of the bank.
-    const auto& bank = getFactoryBank();
-    const int count = (int) bank.size();
-    const int index = p.presetIndex;
-    if (p.bankIndex == factoryBank && index >= 0 && index < count && bank[(size_t) index].name == p.getPresetName())
-        p.applyFactoryPreset (wrap (index + delta, count));
-    else
-        p.applyFactoryPreset (delta > 0 ? 0 : count - 1);
+    ::stepPreset (processor, delta);
 }
 
 void OstraEditor::rescanPacks()

@@ -95,7 +95,7 @@ TEST (HostileInputThroughTheHost, AHostilePackFolderDoesNotStopTheModuleLoadingO
     const auto block = stateBlock ("<OSTRA><EXTRA preset=\"One\" bank=\"Good\"/></OSTRA>");
     ASSERT_TRUE (state.replaceWithData (block.getData(), block.getSize()));
 
-    for (const auto* folder : { "one-hostile-pack", "odd-entries" })
+    for (const auto* folder : { "one-hostile-pack", "odd-entries", "sparse-packs-at-the-cap" })
     {
         SCOPED_TRACE (folder);
         const auto documents = home.folder.getChildFile ("Documents");
@@ -107,7 +107,8 @@ TEST (HostileInputThroughTheHost, AHostilePackFolderDoesNotStopTheModuleLoadingO
         EXPECT_EQ (info.exitCode, 0) << info.output;
         EXPECT_TRUE (info.output.contains ("class: Quarn")) << info.output;
 
-        // A state naming a pack makes the module list its packs; the good one is found.
+        // A state naming a pack keeps it, saved under its name, without waiting on the
+        // folder, however much the folder would cost to list.
         const auto restore = runHost ({ "setstate", bundle.getFullPathName(), state.getFullPathName() }, home.folder);
         ASSERT_TRUE (restore.finished);
         EXPECT_EQ (restore.exitCode, 0) << restore.output;

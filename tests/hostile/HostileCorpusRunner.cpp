@@ -18,6 +18,7 @@
 #include "presets/UserPresets.h"
 #include "processor/OstraProcessor.h"
 #include "processor/ParameterLayout.h"
+#include "processor/PresetStepping.h"
 #include "ui/Palette.h"
 #include "ui/SettingsFile.h"
 
@@ -41,12 +42,14 @@ constexpr double maxCpuSeconds = 1.0;
 constexpr int watchdogSeconds = 60;
 // Memory held at the peak, or asked for in one block, beyond what was held before the
 // input. An audio file is refused or imported within a fixed bound whatever its size
-// (an import takes at most 2,097,152 frames of it). Anything else may use a multiple
+// (an import takes at most 2,097,152 frames of it), and a folder made to cost time or
+// memory (sparse files, links) is listed, named in a state or stepped through within
+// the same bound. Anything else may use a multiple
 // of its size plus a fixed allowance for the instrument's own working memory (a custom
 // table of 256 frames alone is 23 MB; states and presets may carry four), up to a
 // ceiling; its size is the bytes it stores, not the length it claims (a sparse file
 // of gigabytes buys nothing).
-constexpr size_t audioMemoryBound = 100u << 20;
+constexpr size_t fixedMemoryBound = 100u << 20;
 constexpr double memoryPerInputByte = 24.0;
 constexpr size_t fixedMemoryAllowance = 128u << 20;
 constexpr size_t memoryCeiling = (size_t) 1 << 30;
@@ -185,7 +188,7 @@ juce::String checkSavedState (OstraProcessor& p)
             ++extras;
             if (child->getNumChildElements() > 4)
                 return "more than four tables saved";
-            if (child->getStringAttribute ("preset").length() > maxNameLength)
+            if (child->getStringAttribute ("preset").getNumBytesAsUTF8() > (size_t) maxNameLength)
                 return "the preset name is saved beyond its bound";
         }
         else
@@ -280,6 +283,66 @@ Outcome listPresetFolder (OstraProcessor& p, const juce::File& documents)
     return o;
 }
 
+// Lists the packs of a folder, loads the first, and has a host restore a state naming
+// it into a fresh instance: the restore reads no folder, and the pack is found when
+// the list is first needed.
+Outcome listCostlyPackFolder (const juce::File& documents, const juce::String& expect)
+{
+    Outcome o;
+    o.accepted = true;
+    presetfolders::setDocumentsOverride (documents);
+    juce::String firstPack;
+    {
+        OstraProcessor q;
+        q.packs.rescan();
+        o.note = "listed=" + juce::String (q.packs.size());
+        if (! q.packs.empty())
+        {
+            firstPack = q.packs[0].name;
+            q.loadPackPreset (0, 0);
+        }
+    }
+    if (o.note != expect)
+        o.fault = o.note + ", expected " + expect;
+    else if (firstPack.isNotEmpty())
+    {
+        OstraProcessor q;
+        juce::XmlElement state ("OSTRA");
+        auto* extra = state.createNewChildElement ("EXTRA");
+        extra->setAttribute ("preset", "p");
+        extra->setAttribute ("bank", firstPack);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        q.setStateInformation (block.getData(), (int) block.getSize());
+        if (q.packs.listed)
+            o.fault = "a host's restore listed the packs";
+        keepingPackSelection (q, [&q] { q.packs.rescan(); });
+        if (q.getBankName() != firstPack)
+            o.fault = "the pack a state named is not selected once listed";
+    }
+    return o;
+}
+
+// Loads the first user preset, then takes one step forwards as the ">" arrow does.
+Outcome stepCostlyPresetFolder (const juce::File& documents, const juce::String& expect)
+{
+    Outcome o;
+    o.accepted = true;
+    presetfolders::setDocumentsOverride (documents);
+    OstraProcessor q;
+    const auto list = listUserPresets();
+    if (list.isEmpty() || ! q.loadPresetFile (list[0]))
+        o.fault = "the first user preset does not load";
+    else
+    {
+        stepPreset (q, 1);
+        o.note = "stepped=" + q.getPresetName();
+        if (o.note != expect)
+            o.fault = o.note + ", expected " + expect;
+    }
+    return o;
+}
+
 Outcome importTable (OstraProcessor& p, const juce::File& file)
 {
     Outcome o;
@@ -321,8 +384,8 @@ juce::int64 storedBytes (const juce::File& file)
 
 size_t memoryBound (const juce::String& kind, const juce::File& input)
 {
-    if (kind == "audio")
-        return audioMemoryBound;
+    if (kind == "audio" || kind == "pack-folder" || kind == "preset-folder")
+        return fixedMemoryBound;
     return std::min (memoryCeiling, (size_t) ((double) storedBytes (input) * memoryPerInputByte) + fixedMemoryAllowance);
 }
 
@@ -408,6 +471,10 @@ int main (int argc, char** argv)
                 o = listPackFolder (file);
             else if (kind == "presets")
                 o = listPresetFolder (p, file);
+            else if (kind == "pack-folder")
+                o = listCostlyPackFolder (file, expect);
+            else if (kind == "preset-folder")
+                o = stepCostlyPresetFolder (file, expect);
             else if (kind == "audio")
                 o = importTable (p, file);
             else if (kind == "settings")

@@ -1,7 +1,14 @@
 #include "PresetTestFolder.h"
+#include "presets/BankSelection.h"
 #include "presets/PackStore.h"
+#include "presets/TextLimits.h"
 #include "presets/UserPresets.h"
 #include "processor/OstraProcessor.h"
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -364,4 +371,190 @@ TEST_F (Packs, LoadingAPackPresetSelectsItOrChangesNothing)
         p.bankIndex = c.bankIndex;
         EXPECT_EQ (p.getBankName(), c.name) << c.bankIndex;
     }
+}
+
+TEST_F (Packs, EveryLinkToAFileListsAsOnePack)
+{
+    // A named pack reached by symbolic links, a hard link and a link in the legacy
+    // folder; a pack without a name reached by two links, listed under the first
+    // path in candidate order.
+    const auto linked = write (packsFolder().getChildFile ("Linked.quarnpack"), packText (named ("Linked"), { "One", "Two" }));
+    const auto unnamed = write (packsFolder().getChildFile ("unnamed.quarnpack"), packText ({}, { "Solo" }));
+    for (const auto* link : { "s1.quarnpack", "s2.ostrapack", "zz.quarnpack" })
+        ASSERT_TRUE (linked.createSymbolicLink (packsFolder().getChildFile (link), true));
+    ASSERT_EQ (::link (linked.getFullPathName().toRawUTF8(), packsFolder().getChildFile ("hard.quarnpack").getFullPathName().toRawUTF8()), 0);
+    legacy().createDirectory();
+    ASSERT_TRUE (linked.createSymbolicLink (legacy().getChildFile ("old.ostrapack"), true));
+    for (const auto* link : { "a-link.quarnpack", "z-link.quarnpack" })
+        ASSERT_TRUE (unnamed.createSymbolicLink (packsFolder().getChildFile (link), true));
+
+    OstraProcessor p;
+    p.packs.rescan();
+    ASSERT_EQ (names (p.packs), juce::StringArray ({ "a-link", "Linked" }));
+    EXPECT_EQ (p.packs[0].file.getFileName(), "a-link.quarnpack");
+    EXPECT_EQ (p.packs[1].file.getFileName(), "hard.quarnpack") << "the first path in candidate order stands";
+    ASSERT_TRUE (p.loadPackPreset (0, 0));
+    EXPECT_EQ (p.getPresetName(), "Solo");
+    ASSERT_TRUE (p.loadPackPreset (1, 1));
+    EXPECT_NEAR (drift (p), 0.2f, 1.0e-6f);
+}
+
+TEST_F (Packs, ASparsePackIsReadOnlyAsFarAsItsText)
+{
+    // Files at the size cap whose holes read as 0 bytes: an opening and a hole is no
+    // pack; a whole pack and a hole after it lists and loads, its scan having read
+    // only the bytes written.
+    const auto sparse = [] (const juce::File& file, const juce::String& text)
+    {
+        write (file, text);
+        EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) safexml::packLimits.maxBytes), 0);
+        return file;
+    };
+    for (int i = 0; i < 20; ++i)
+        sparse (packsFolder().getChildFile ("s" + juce::String (i) + ".quarnpack"),
+                "<OSTRAPACK name=\"Sparse " + juce::String (i) + "\"><PRESET name=\"p\"><OSTRA>");
+    const auto text = packText (named ("Trailing"), { "One" });
+    sparse (packsFolder().getChildFile ("t.quarnpack"), text);
+
+    juce::String error;
+    PackInfo info;
+    EXPECT_FALSE (readPack (packsFolder().getChildFile ("s0.quarnpack"), info, &error));
+    EXPECT_EQ (error, "That isn't a Quarn preset pack.");
+
+    OstraProcessor p;
+    p.packs.rescan();
+    ASSERT_EQ (names (p.packs), juce::StringArray ({ "Trailing" }));
+    EXPECT_EQ (p.packs[0].location.bytes, (size_t) text.getNumBytesAsUTF8());
+    ASSERT_TRUE (p.loadPackPreset (0, 0));
+    EXPECT_NEAR (drift (p), 0.1f, 1.0e-6f);
+}
+
+TEST (FileStamps, WhatWasReadHoldsOnlyForTheSameFileUnchangedAndSettled)
+{
+    constexpr juce::int64 second = 1000000000;
+    FileStamp then;
+    then.device = 8;
+    then.inode = 1234;
+    then.size = 500;
+    then.modified = 100 * second;
+    then.changed = 101 * second;
+    then.taken = 200 * second;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (FileStamp& then, FileStamp& now)> change;
+        bool holds;
+    };
+    const Case cases[] = {
+        { "unchanged, read long after its last change", [] (FileStamp&, FileStamp&) {}, true },
+        { "another link's stamp of the same file", [] (FileStamp&, FileStamp& now) { now.taken += second; }, true },
+        { "another file", [] (FileStamp&, FileStamp& now) { now.inode = 99; }, false },
+        { "another device", [] (FileStamp&, FileStamp& now) { now.device = 9; }, false },
+        { "another size", [] (FileStamp&, FileStamp& now) { now.size = 501; }, false },
+        { "modified since", [] (FileStamp&, FileStamp& now) { now.modified += 1; }, false },
+        { "changed since", [] (FileStamp&, FileStamp& now) { now.changed += 1; }, false },
+        { "nothing there now", [] (FileStamp&, FileStamp& now) { now.size = -1; }, false },
+        { "changed while it was read", [] (FileStamp& then, FileStamp& now) { now = then = FileStamp(); }, false },
+        // A second write within one tick of the clock would leave every field as it was.
+        { "read a moment after its last change", [] (FileStamp& then, FileStamp& now) { now.taken = then.taken = then.changed + second / 10; }, false },
+        { "its times in the future", [] (FileStamp& then, FileStamp& now) { now.changed = then.changed = then.taken + second; }, false },
+    };
+    for (const auto& c : cases)
+    {
+        auto a = then, b = then;
+        c.change (a, b);
+        EXPECT_EQ (stillHolds (a, b), c.holds) << c.what;
+    }
+}
+
+TEST_F (Packs, APackRewrittenInPlaceUnderTheSameSizeAndTimesIsReadAgain)
+{
+    // A rewrite within one tick of the file system's clock can leave the size and the
+    // times as they were; a listing made within a moment of a change trusts neither.
+    const auto file = write (packsFolder().getChildFile ("p.quarnpack"), packText (named ("Alpha"), { "First" }));
+    PackStore store;
+    store.rescan();
+    ASSERT_EQ (names (store), juce::StringArray ({ "Alpha" }));
+
+    struct stat before {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &before), 0);
+    const auto rewritten = packText (named ("Gamma"), { "Other" }).toStdString();
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY);
+    ASSERT_GE (fd, 0);
+    ASSERT_EQ (::pwrite (fd, rewritten.data(), rewritten.size(), 0), (ssize_t) rewritten.size());
+    const timespec times[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ (::futimens (fd, times), 0);
+    ::close (fd);
+    ASSERT_EQ (file.getSize(), (juce::int64) before.st_size);
+
+    store.rescan();
+    EXPECT_EQ (names (store), juce::StringArray ({ "Gamma" }));
+    EXPECT_EQ (store[0].presets[0].name, "Other");
+}
+
+TEST_F (Packs, APackNamedByAStateBeforeThePacksAreListedIsFoundOnceTheyAre)
+{
+    write (packsFolder().getChildFile ("night.quarnpack"), packText (named ("Night"), { "One", "Two", "Two" }));
+    write (packsFolder().getChildFile ("user.quarnpack"), packText (named ("@user"), { "One" }));
+
+    const auto restore = [] (OstraProcessor& p, const juce::String& bank, const juce::String& preset)
+    {
+        juce::XmlElement state ("OSTRA");
+        auto* extra = state.createNewChildElement ("EXTRA");
+        extra->setAttribute ("preset", preset);
+        extra->setAttribute ("bank", bank);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    };
+    const auto savedBank = [] (OstraProcessor& p)
+    {
+        juce::MemoryBlock saved;
+        p.getStateInformation (saved);
+        return juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize())
+            ->getChildByName ("EXTRA")->getStringAttribute ("bank");
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::String bank, preset;
+        juce::String bankName; // once listed
+        int bankIndex, presetIndex;
+    };
+    const Case cases[] = {
+        { "a pack and its preset", "Night", "Two", "Night", 1, 1 },
+        { "a pack lacking the preset", "Night", "Three", "Night", 1, 0 },
+        { "a pack not installed", "Gone", "Two", "Factory", -1, 0 },
+        { "a pack named like the user bank", "@@user", "One", "@user", 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OstraProcessor p;
+        restore (p, c.bank, c.preset);
+        EXPECT_FALSE (p.packs.listed) << "a host's restore reads no folder";
+        EXPECT_EQ (p.getBankName(), c.bank == "@@user" ? "@user" : c.bank);
+        EXPECT_EQ (savedBank (p), c.bank) << "saved under the name it was restored with";
+
+        selectNamedPack (p.patch);
+        EXPECT_TRUE (p.packs.listed);
+        EXPECT_EQ (p.getBankName(), c.bankName);
+        EXPECT_EQ (p.bankIndex, c.bankIndex);
+        EXPECT_EQ (p.presetIndex, c.presetIndex);
+    }
+
+    // A text longer than any pack's name names none and is not kept; any later choice
+    // of preset replaces a pack waiting to be looked up.
+    OstraProcessor p;
+    restore (p, juce::String::repeatedString ("x", maxNameLength + 2), "One");
+    EXPECT_EQ (p.bankIndex, -1);
+    EXPECT_EQ (savedBank (p), "@factory");
+    restore (p, "Night", "One");
+    p.applyFactoryPreset (3);
+    EXPECT_EQ (p.getBankName(), "Factory");
+    selectNamedPack (p.patch);
+    EXPECT_EQ (p.bankIndex, -1);
+    EXPECT_EQ (p.presetIndex, 3);
 }

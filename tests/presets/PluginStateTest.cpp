@@ -277,6 +277,36 @@ TEST (PluginState, ReadingKeepsOnlyWhatTheInstrumentKnows)
     EXPECT_TRUE (save (p) == block);
 }
 
+TEST (PluginState, NamesAreCutToTheirBoundInBytesNeverInsideACharacter)
+{
+    // U+00E9 takes two bytes of UTF-8, U+20AC three, U+1F600 four.
+    const juce::String e2 = juce::String::charToString ((juce::juce_wchar) 0xe9),
+                       e3 = juce::String::charToString ((juce::juce_wchar) 0x20ac),
+                       e4 = juce::String::charToString ((juce::juce_wchar) 0x1f600);
+    struct Case
+    {
+        juce::String text;
+        int maxBytes;
+        juce::String cut;
+    };
+    const Case cases[] = {
+        { "plain", 5, "plain" },
+        { "plainer", 5, "plain" },
+        { e2 + e2 + e2, 5, e2 + e2 },
+        { "a" + e3 + e3, 6, "a" + e3 },
+        { e4 + e4, 7, e4 },
+        { e4, 3, "" },
+        { "", 4, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (cutToBytes (c.text, c.maxBytes), c.cut) << c.text << " " << c.maxBytes;
+
+    // A name of four-byte characters read from a state keeps as many as fit the bound.
+    OstraProcessor p;
+    loadText (p, stateText ({}, "preset=\"" + juce::String::repeatedString (e4, 100) + "\""));
+    EXPECT_EQ (p.getPresetName(), juce::String::repeatedString (e4, maxNameLength / 4));
+}
+
 TEST (PluginState, ATableSavesBackTheSamplesItWasBuiltFrom)
 {
     // Rebuilding a table band-limits and normalises it, so its first level rounded to

@@ -2,7 +2,9 @@
 #include "presets/StrictUtf8.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -229,5 +231,67 @@ TEST (OutsideXml, FilesThatAreNotRegularOrTooLargeAreRefusedWithoutReading)
     EXPECT_EQ (bytes.toString(), "<OSTRA/>");
     EXPECT_FALSE (safexml::readFileRange (good, 8, 8, bytes, fault)) << "past the end";
 
+    dir.deleteRecursively();
+}
+
+TEST (OutsideXml, FilesAreReadOnlyUpToTheirFirstHoleOrZeroByte)
+{
+    juce::TemporaryFile temp;
+    const auto dir = temp.getFile().getSiblingFile ("safexml-" + juce::String::toHexString (juce::Random().nextInt64()));
+    ASSERT_TRUE (dir.createDirectory());
+
+    // Each file: bytes written at offsets, then its size (what lies between is a hole,
+    // which reads as 0 bytes); what readFile keeps, and whether it parses.
+    struct Piece
+    {
+        off_t at;
+        std::string bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Piece> pieces;
+        off_t size;
+        std::string kept;
+        bool parses;
+    };
+    const off_t cap = (off_t) safexml::documentLimits.maxBytes;
+    const Case cases[] = {
+        { "a document, then a 0 byte and more", { { 0, std::string ("<OSTRA/>\0junk", 13) } }, 13, "<OSTRA/>", true },
+        { "a document cut by a 0 byte", { { 0, std::string ("<OSTRA>\0</OSTRA>", 16) } }, 16, "<OSTRA>", false },
+        { "a document, then a hole to the cap", { { 0, "<OSTRA/>" } }, cap, "<OSTRA/>", true },
+        { "an opening, then a hole to the cap", { { 0, "<OSTRA>" } }, cap, "<OSTRA>", false },
+        { "a hole, then a document", { { 1 << 20, "<OSTRA/>" } }, (1 << 20) + 8, "", false },
+        { "no hole and no 0 byte", { { 0, "<OSTRA/>" } }, 8, "<OSTRA/>", true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = dir.getChildFile ("case.xml");
+        file.deleteFile();
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE (fd, 0);
+        for (const auto& piece : c.pieces)
+            ASSERT_EQ (::pwrite (fd, piece.bytes.data(), piece.bytes.size(), piece.at), (ssize_t) piece.bytes.size());
+        ASSERT_EQ (::ftruncate (fd, c.size), 0);
+        ::close (fd);
+
+        juce::MemoryBlock bytes;
+        Fault fault;
+        ASSERT_TRUE (safexml::readFile (file, safexml::documentLimits.maxBytes, bytes, fault)) << c.what;
+        EXPECT_EQ (bytes.toString().toStdString(), c.kept) << c.what;
+        EXPECT_EQ (safexml::parseFile (file, safexml::documentLimits, fault) != nullptr, c.parses) << c.what;
+    }
+
+    // A range holding a hole or a 0 byte is no preset's document.
+    const auto file = dir.getChildFile ("case.xml");
+    for (const auto& text : { std::string ("<OSTRA/>\0<OSTRA/>", 17), std::string ("<OSTRA/>") })
+    {
+        file.replaceWithData (text.data(), text.size());
+        ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), 1 << 20), 0);
+        juce::MemoryBlock bytes;
+        Fault fault;
+        EXPECT_TRUE (safexml::readFileRange (file, 0, 8, bytes, fault));
+        EXPECT_FALSE (safexml::readFileRange (file, 0, 17, bytes, fault)) << text.size();
+    }
     dir.deleteRecursively();
 }

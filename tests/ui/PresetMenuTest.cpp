@@ -1,4 +1,5 @@
 #include "support/UiTestKit.h"
+#include "ui/BankLabel.h"
 #include "ui/DownloadFolder.h"
 #include "ui/OstraEditor.h"
 #include "ui/PresetMenu.h"
@@ -408,9 +409,12 @@ TEST_F (EditorPresetFixture, StepsThePackAndKeepsItAcrossInstallsAndRescans)
     editor->stepPreset (1);
     EXPECT_EQ (name(), "Midnight 0");
 
-    // A preset of the pack that no longer loads is passed over.
-    auto& midnight = processor->packs.packs[1];
-    midnight.location.presets[1] = { 0, 1 };
+    // A preset of the pack that no longer loads is passed over: the installed file now
+    // holds a document of another kind in its place.
+    std::vector<PackPresetEntry> rewritten;
+    for (int i = 0; i < 3; ++i)
+        rewritten.push_back ({ "Midnight " + juce::String (i), "All", std::make_unique<juce::XmlElement> (i == 1 ? "OTHER" : "OSTRA") });
+    ASSERT_TRUE (writePack (processor->packs[1].file, "Midnight", "", "1.0", "", { "All" }, std::move (rewritten)));
     editor->stepPreset (1);
     EXPECT_EQ (name(), "Midnight 2");
 
@@ -420,6 +424,35 @@ TEST_F (EditorPresetFixture, StepsThePackAndKeepsItAcrossInstallsAndRescans)
     EXPECT_EQ (processor->bankIndex, -1);
     editor->stepPreset (1);
     EXPECT_EQ (processor->presetIndex, 0);
+}
+
+TEST_F (EditorPresetFixture, APackAStateNamedBeforeThePacksWereListedShowsAndSteps)
+{
+    // Copied into the pack folder by hand: nothing has listed the packs yet.
+    ASSERT_TRUE (packsFolder().createDirectory());
+    ASSERT_TRUE (writePackFile ("Midnight", 3).copyFileTo (packsFolder().getChildFile ("Midnight.quarnpack")));
+    processor->applyFactoryPreset (0);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<OSTRA><EXTRA preset=\"Midnight 1\" bank=\"Midnight\"/></OSTRA>"), block);
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+    ASSERT_FALSE (processor->packs.listed);
+    EXPECT_EQ (bankLabelText (*processor), "MIDNIGHT  PACK");
+
+    editor->stepPreset (1);
+    EXPECT_EQ (name(), "Midnight 2");
+    EXPECT_EQ (processor->bankIndex, 0);
+    EXPECT_EQ (bankLabelText (*processor), "MIDNIGHT  PACK");
+
+    // The menu's listing looks it up too; a pack that is not installed leaves the
+    // factory bank.
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<OSTRA><EXTRA preset=\"x\" bank=\"Dawn\"/></OSTRA>"), block);
+    auto fresh = uitest::makeProcessor();
+    fresh->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (bankLabelText (*fresh), "DAWN  PACK");
+    OstraEditor other (*fresh);
+    other.rescanPacks();
+    EXPECT_EQ (fresh->bankIndex, -1);
+    EXPECT_EQ (bankLabelText (*fresh), "FACTORY");
 }
 
 TEST_F (EditorPresetFixture, MenuResultsLoadFromTheCopiedListsAndOpenFolders)
