@@ -5,7 +5,8 @@
 //
 //     quarn-folder-bench state DOCUMENTS [BANK]   a host's setState of a small state
 //                                                  naming the pack BANK ("Good")
-//     quarn-folder-bench list DOCUMENTS           listing the packs, then again
+//     quarn-folder-bench list DOCUMENTS           listing the packs, then again, and
+//                                                  the user presets, then again
 //     quarn-folder-bench menu DOCUMENTS           what opening the preset menu reads
 //                                                  and builds (packs and user presets)
 //     quarn-folder-bench step DOCUMENTS           one step to the next user preset
@@ -104,6 +105,8 @@ int main (int argc, char** argv)
                          p.packs.rescan();
                          return juce::String (p.packs.size()) + " packs";
                      });
+        for (const auto* what : { "first listing of the user presets", "second listing of the user presets" })
+            measure (what, [] { return juce::String (listUserPresets().size()) + " presets"; });
     }
     else if (mode == "menu")
     {

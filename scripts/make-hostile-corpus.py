@@ -33,7 +33,7 @@ import sys
 import zlib
 
 # The bounds the readers apply; inputs just past them must be refused, inputs at
-# them accepted. Keep in step with source/presets/SafeXml.h and PackStore.h.
+# them accepted. Keep in step with source/presets/SafeXml.h, PackStore.h and PresetFolders.h.
 STATE_MAX_BYTES = 16 * 1024 * 1024
 MAX_TEXT_BYTES = 2 * 1024 * 1024
 MAX_NODES = 4096
@@ -44,6 +44,7 @@ PACK_MAX_BYTES = 256 * 1024 * 1024
 MAX_PACK_PRESETS = 999
 MAX_INSTALLED_PACKS = 500
 MAX_PACK_FILES_EXAMINED = 2000
+MAX_FOLDER_CANDIDATES = 100000
 IMPORT_MAX_FRAMES = 2097152
 
 HEADER = b'<?xml version="1.0" encoding="UTF-8"?> '
@@ -493,17 +494,32 @@ def add_costly_folders(corpus):
     # User presets: 500 files at the size cap of a preset, each a state's opening and
     # then a hole, between the two presets that load. One step from the first passes
     # over all of them to the last.
-    documents = corpus.path("preset-folder", "sparse-presets-at-the-cap")
-    folder = os.path.join(documents, "Quarn", "Presets")
-    os.makedirs(folder)
-    for name in (b"A first", b"Z last"):
-        with open(os.path.join(folder.encode(), name + b".quarnpreset"), "wb") as f:
-            f.write(pretty(state_xml(extra=b'preset="' + name + b'" bank="@user"')))
+    documents, folder = stepping_folder(corpus, "sparse-presets-at-the-cap")
     for i in range(500):
         with open(os.path.join(folder, "m%03d.quarnpreset" % i), "wb") as f:
             f.write(HEADER + b'<OSTRA><PARAM id="drift" value="0.5"/>')
             f.truncate(STATE_MAX_BYTES)
     corpus.note("preset-folder", documents, "stepped=Z last")
+
+    # Between the two presets, as many empty files of another kind as a listing takes
+    # presets from: none of them may cost a step more than a glance at its name, nor
+    # crowd a preset out of the list.
+    documents, folder = stepping_folder(corpus, "many-files-not-presets")
+    for i in range(MAX_FOLDER_CANDIDATES):
+        open(os.path.join(folder, "x%06d.txt" % i), "wb").close()
+    corpus.note("preset-folder", documents, "stepped=Z last")
+
+
+def stepping_folder(corpus, name):
+    """A Documents folder whose user presets are "A first" and "Z last", both of which
+    load; a case adds what lies between them."""
+    documents = corpus.path("preset-folder", name)
+    folder = os.path.join(documents, "Quarn", "Presets")
+    os.makedirs(folder)
+    for preset in (b"A first", b"Z last"):
+        with open(os.path.join(folder.encode(), preset + b".quarnpreset"), "wb") as f:
+            f.write(pretty(state_xml(extra=b'preset="' + preset + b'" bank="@user"')))
+    return documents, folder
 
 
 # Audio ------------------------------------------------------------------------------

@@ -23,6 +23,29 @@ bool isUsable (const juce::File& folder)
 {
     return folder != juce::File() && ! folder.isRoot();
 }
+
+// Whether the name ends with one of the extensions (each lower case, with its dot),
+// ignoring ASCII case; "." and ".." never do. A name that is only an extension counts,
+// as JUCE's getFileExtension would have it.
+bool endsWithAny (const char* name, size_t length, const std::vector<std::string>& extensions) noexcept
+{
+    for (const auto& extension : extensions)
+    {
+        const size_t size = extension.size();
+        if (size == 0 || size > length)
+            continue;
+        const char* tail = name + (length - size);
+        bool same = true;
+        for (size_t i = 0; i < size && same; ++i)
+        {
+            const auto c = (unsigned char) tail[i];
+            same = (c >= 'A' && c <= 'Z' ? (char) (c + ('a' - 'A')) : (char) c) == extension[i];
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 juce::File chooseDocuments (const juce::File& systemDocuments, const juce::File& home)
@@ -59,24 +82,32 @@ juce::Array<juce::File> filesWithExtension (const juce::File& folder, const juce
     if (folder == juce::File())
         return result;
 
+    std::vector<std::string> wanted;
+    for (const auto& extension : extensions)
+        wanted.push_back (extension.toLowerCase().toStdString());
+
     const auto path = folder.getFullPathName();
     DIR* dir = ::opendir (path.toRawUTF8());
     if (dir == nullptr)
         return result;
 
-    int examined = 0;
+    // Most entries of a crowded folder are other files: each is judged by its raw
+    // name, with no string made and no stat, before it costs anything more.
+    int glanced = 0, candidates = 0;
     while (const auto* entry = ::readdir (dir))
     {
-        if (++examined > maxFolderEntries)
+        if (++glanced > maxFolderEntries)
             break;
         const char* name = entry->d_name;
         const size_t length = std::strlen (name);
-        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0 || ! utf8::isValid (name, length))
+        if (! endsWithAny (name, length, wanted))
+            continue;
+        if (++candidates > maxFolderCandidates)
+            break;
+        if (! utf8::isValid (name, length))
             continue;
 
         const auto file = folder.getChildFile (utf8::toString (name, length));
-        if (! extensions.contains (file.getFileExtension(), true))
-            continue;
 
         // stat follows links, so a link to a pack counts and a link to a device does
         // not; an entry the folder itself marks as a regular file needs no stat.

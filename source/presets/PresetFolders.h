@@ -20,9 +20,14 @@ juce::File documentsChild (const juce::String& relativePath);
 // folder); an empty File restores the system's folder. Message thread only.
 void setDocumentsOverride (const juce::File& folder);
 
-// At most this many entries of one folder are looked at; a folder of millions of
-// files must not stall a listing.
-constexpr int maxFolderEntries = 100000;
+// At most this many entries of one folder are looked at, and at most this many of
+// them with a listed extension (each of those costs a string and maybe a stat): a
+// folder of millions of files must not stall a listing. A glance at a name costs
+// little beyond the file system's own reading of the folder, about a third of a
+// microsecond an entry, so the first bound keeps even two full folders within a
+// tenth of a second of a step.
+constexpr int maxFolderEntries = 200000;
+constexpr int maxFolderCandidates = 100000;
 
 // The regular files (links to them included) directly inside folder whose extension
 // is one of extensions, compared ignoring case (JUCE's wildcards are case-sensitive

@@ -2,7 +2,7 @@
 
 #include "PresetFolders.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 juce::File userPresetFolder()
 {
@@ -20,14 +20,14 @@ juce::Array<juce::File> listUserPresets()
         auto legacyFiles = presetfolders::filesWithExtension (legacy, { ".ostrapreset" });
         presetfolders::sortByPathIgnoringCase (legacyFiles);
 
-        // A preset saved again under the new extension hides its older copy.
+        // A preset saved again under the new extension hides its older copy. The names
+        // are looked up in a set: both folders can hold a great many files.
+        std::unordered_set<juce::String> bases;
+        for (const auto& file : list)
+            bases.insert (file.getFileNameWithoutExtension());
         for (const auto& file : legacyFiles)
-        {
-            const auto base = file.getFileNameWithoutExtension();
-            const auto sameBase = [&base] (const juce::File& listed) { return listed.getFileNameWithoutExtension() == base; };
-            if (std::none_of (list.begin(), list.end(), sameBase))
+            if (bases.count (file.getFileNameWithoutExtension()) == 0)
                 list.add (file);
-        }
     }
 
     presetfolders::sortByPathIgnoringCase (list);
