@@ -423,16 +423,19 @@ void PackStore::rescan()
     listed = true;
     packs.clear();
 
+    // The Packs folder is read once for both kinds; its .quarnpack files come first.
     juce::Array<juce::File> candidates;
-    const auto addGroup = [&candidates] (const juce::File& folder, const char* extension)
+    const auto addGroup = [&candidates] (juce::Array<juce::File> files)
     {
-        auto files = presetfolders::filesWithExtension (folder, { extension });
         presetfolders::sortByPathIgnoringCase (files);
         candidates.addArray (files);
     };
-    addGroup (packsFolder(), ".quarnpack");
-    addGroup (packsFolder(), ".ostrapack");
-    addGroup (legacyPacksFolder(), ".ostrapack");
+    juce::Array<juce::File> current, older;
+    for (const auto& file : presetfolders::filesWithExtension (packsFolder(), { ".quarnpack", ".ostrapack" }))
+        (file.hasFileExtension (".ostrapack") ? older : current).add (file);
+    addGroup (std::move (current));
+    addGroup (std::move (older));
+    addGroup (presetfolders::filesWithExtension (legacyPacksFolder(), { ".ostrapack" }));
 
     std::set<juce::String> names;
     std::set<std::pair<juce::int64, juce::int64>> files;
