@@ -44,7 +44,7 @@ double wallSeconds()
 
 void setPlain (OstraProcessor& p, const juce::String& id, float value)
 {
-    if (auto* param = p.parameters.getParameter (id))
+    if (auto* param = p.getParameterState().getParameter (id))
         param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 

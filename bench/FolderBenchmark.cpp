@@ -101,17 +101,17 @@ int main (int argc, char** argv)
         for (const auto* what : { "first listing of the packs", "second listing of the packs" })
             measure (what, [&]
                      {
-                         p.packs.rescan();
-                         return juce::String (p.packs.size()) + " packs";
+                         p.getPatch().packs.rescan();
+                         return juce::String (p.getPatch().packs.size()) + " packs";
                      });
     }
     else if (mode == "menu")
     {
         measure ("opening the preset menu", [&]
                  {
-                     p.packs.rescan();
-                     const auto menu = ostra::ui::buildPresetMenu ({ p.getPresetName(), p.bankIndex, p.presetIndex },
-                                                                   p.packs, listUserPresets());
+                     p.getPatch().packs.rescan();
+                     const auto menu = ostra::ui::buildPresetMenu ({ p.getPresetName(), p.getPatch().bankIndex, p.getPatch().presetIndex },
+                                                                   p.getPatch().packs, listUserPresets());
                      int items = 0;
                      const std::function<void (const juce::PopupMenu&)> count = [&] (const juce::PopupMenu& m)
                      {
@@ -123,7 +123,7 @@ int main (int argc, char** argv)
                          }
                      };
                      count (menu);
-                     return juce::String (p.packs.size()) + " packs, " + juce::String (items) + " items";
+                     return juce::String (p.getPatch().packs.size()) + " packs, " + juce::String (items) + " items";
                  });
     }
     else if (mode == "step")

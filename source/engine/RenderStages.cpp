@@ -1,6 +1,6 @@
 #include "RenderStages.h"
 
-#include "MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 #include <cmath>
 

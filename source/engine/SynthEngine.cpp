@@ -1,7 +1,7 @@
 #include "SynthEngine.h"
-#include "MathUtil.h"
-#include "MidiEvent.h"
-#include "ModIndices.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/MidiEvent.h"
+#include "engine/params/ModIndices.h"
 
 #include <algorithm>
 #include <cmath>

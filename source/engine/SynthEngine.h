@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Dimensions.h"
-#include "EngineSettings.h"
-#include "Lfo.h"
 #include "SettingsGlide.h"
-#include "Voice.h"
-#include "VoiceContext.h"
+#include "engine/core/Dimensions.h"
+#include "engine/params/EngineSettings.h"
 #include "engine/params/ParameterList.h"
+#include "engine/voice/Lfo.h"
+#include "engine/voice/Voice.h"
+#include "engine/voice/VoiceContext.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include "FactoryBuilders.h"
-#include "engine/Dimensions.h"
-#include "engine/ModIndices.h"
+#include "engine/core/Dimensions.h"
+#include "engine/params/ModIndices.h"
 #include "engine/params/ParameterIds.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 // The basses' filters sit low, so their bite comes from the filter envelope over a
 // held opening, resonance and drive, with no key tracking to darken the low notes.
 #include "FactoryBuilders.h"
-#include "engine/ModIndices.h"
 #include "engine/params/ChoiceLists.h"
+#include "engine/params/ModIndices.h"
 #include "engine/params/ParameterIds.h"
 
 namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "PackStore.h"
-#include "engine/Dimensions.h"
-#include "engine/Wavetable.h"
+#include "engine/core/Dimensions.h"
+#include "engine/wavetable/Wavetable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>

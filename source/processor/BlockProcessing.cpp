@@ -149,7 +149,7 @@ void OstraProcessor::pullArpSettings()
     ostra::PatchRecords records;
     records.arp = &arpSettings;
     raw.fill (records);
-    for (int i = 0; i < numArpSteps; ++i)
+    for (int i = 0; i < ostra::numArpSteps; ++i)
         arpSettings.steps[i] = patch.arpSteps[i].load (std::memory_order_relaxed);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ModIndices.h"
 #include "engine/params/ChoiceLists.h"
+#include "engine/params/ModIndices.h"
 #include "engine/params/ParameterIds.h"
 #include "engine/params/ParameterList.h"
 

@@ -1,6 +1,7 @@
 #include "OstraEditor.h"
+#include "processor/EditorModel.h"
 
-juce::AudioProcessorEditor* createOstraEditor (OstraProcessor& processor)
+juce::AudioProcessorEditor* createOstraEditor (ostra::EditorModel& model)
 {
-    return new OstraEditor (processor);
+    return new OstraEditor (model);
 }

@@ -4,7 +4,7 @@
 #include "Content.h"
 #include "LevelReadout.h"
 #include "TopBar.h"
-#include "processor/OstraProcessor.h"
+#include "processor/EditorModel.h"
 
 using namespace ostra::ui;
 
@@ -42,8 +42,8 @@ void OstraEditor::timerCallback()
 
 void OstraEditor::refreshReadout()
 {
-    const float level = processor.peakLevel.load (std::memory_order_relaxed);
-    const int voices = processor.engine.activeVoiceCount.load (std::memory_order_relaxed);
+    const float level = processor.getPeakLevel();
+    const int voices = processor.getActiveVoiceCount();
     if (std::abs (level - shownLevel) > levelTolerance || voices != shownVoices)
     {
         shownLevel = level;

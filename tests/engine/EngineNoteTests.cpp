@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
+#include "engine/params/ModIndices.h"
 #include "support/Signal.h"
-#include "engine/ModIndices.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

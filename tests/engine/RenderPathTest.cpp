@@ -1,7 +1,7 @@
 // The render path on its own: plain records, a transport and MIDI in, samples out.
 #include "EngineFixture.h"
-#include "engine/ModIndices.h"
 #include "engine/RenderPath.h"
+#include "engine/params/ModIndices.h"
 #include "engine/params/ParameterList.h"
 #include "support/Signal.h"
 

@@ -17,7 +17,7 @@ struct Layout
 {
     OstraProcessor processor;
 
-    juce::RangedAudioParameter* find (const juce::String& id) { return processor.parameters.getParameter (id); }
+    juce::RangedAudioParameter* find (const juce::String& id) { return processor.getParameterState().getParameter (id); }
 
     float defaultOf (const juce::String& id)
     {
@@ -145,14 +145,14 @@ TEST (FactoryBank, RoutesShapesLanesAndNamesStayWithinBounds)
         {
             EXPECT_GE (shape.lfo, 0);
             EXPECT_LT (shape.lfo, 4);
-            EXPECT_LE (shape.points.size(), (size_t) OstraProcessor::numLfoPoints);
+            EXPECT_LE (shape.points.size(), (size_t) ostra::numLfoPoints);
             for (float point : shape.points)
             {
                 EXPECT_TRUE (point >= -1.0f && point <= 1.0f) << point;
             }
         }
 
-        EXPECT_LE (preset.arpSteps.size(), (size_t) OstraProcessor::numArpSteps);
+        EXPECT_LE (preset.arpSteps.size(), (size_t) ostra::numArpSteps);
         for (int step : preset.arpSteps)
         {
             EXPECT_TRUE (step >= 0 && step <= 2) << step;

@@ -12,7 +12,7 @@ namespace testkit
 {
 inline void setPlain (OstraProcessor& p, const juce::String& id, float plain)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.getParameterState().getParameter (id);
     jassert (param != nullptr);
     param->setValueNotifyingHost (param->convertTo0to1 (plain));
 }

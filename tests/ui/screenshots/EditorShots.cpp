@@ -14,7 +14,7 @@ namespace
 {
     void setPlain (OstraProcessor& p, const juce::String& id, float value)
     {
-        if (auto* param = p.parameters.getParameter (id))
+        if (auto* param = p.getParameterState().getParameter (id))
             param->setValueNotifyingHost (param->convertTo0to1 (value));
     }
 
@@ -98,7 +98,7 @@ std::vector<EditorShot> editorShots()
                       [] (OstraProcessor& p, OstraEditor& e)
                       {
                           e.showPage (0);
-                          auto& page = *dynamic_cast<ostra::ui::SynthPage*> (e.topBar->pages[0]);
+                          auto& page = *dynamic_cast<ostra::ui::SynthPage*> (e.pages[0]);
                           page.loadWavetableForOperator (1, writeImportedSample());
                           setPlain (p, "opB_pos", 0.6f);
                           page.selectLfoTab (1);
@@ -117,8 +117,8 @@ std::vector<EditorShot> editorShots()
                           setPlain (p, "arp_on", 1.0f);
                           const int pattern[16] { 2, 1, 0, 1, 2, 1, 1, 0, 2, 0, 1, 2, 2, 1, 0, 1 };
                           for (int i = 0; i < 16; ++i)
-                              p.arpSteps[i].store (pattern[i]);
-                          p.arpeggiator.currentStep.store (5);
+                              p.getPatch().arpSteps[i].store (pattern[i]);
+                          p.getRenderPath().arpeggiator.currentStep.store (5);
                           e.setArpPanelVisible (true);
                       } });
     return list;

@@ -24,7 +24,7 @@ void renderBlock (OstraProcessor& processor, int samples)
 
 void setPlain (OstraProcessor& processor, const juce::String& id, float plainValue)
 {
-    auto* param = processor.parameters.getParameter (id);
+    auto* param = processor.getParameterState().getParameter (id);
     ASSERT_NE (param, nullptr) << id;
     param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
 }
