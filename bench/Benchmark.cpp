@@ -13,6 +13,8 @@
 #include <ctime>
 #include <cstdio>
 
+using namespace ostra;
+
 namespace
 {
 double cpuSeconds()

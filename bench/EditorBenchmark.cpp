@@ -19,6 +19,9 @@
 #include <sys/resource.h>
 #include <vector>
 
+using namespace ostra;
+using namespace ostra::ui;
+
 namespace
 {
 double cpuSeconds()

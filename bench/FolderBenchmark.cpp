@@ -26,6 +26,9 @@
 #include <functional>
 #include <memory>
 
+using namespace ostra;
+using namespace ostra::ui;
+
 namespace
 {
 double cpuSeconds()

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace ostra;
+
 // Feeds every kept input (files, or folders of them) to the fuzz entry, so the
 // inputs that once found a fault run in every build with the normal compiler.
 // With --write-seeds it writes the starting corpus: states as the plug-in saves them.

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+using namespace ostra;
+
 // One input is, by its first byte: 'T' the text form of a custom table, 'P' the
 // contents of a user preset file, 'K' the contents of a pack file, 'C' the bytes a
 // VST 3 host hands to the component (a state block and the client's footer), and

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ostra
+{
 namespace
 {
 bool isValidKey (int key) noexcept { return key >= 0 && key < ostra::numMidiKeys; }
@@ -413,3 +415,4 @@ float SynthEngine::getGlobalSourceValue (int source) const noexcept
             return 0.0f;
     }
 }
+} // namespace ostra

@@ -10,6 +10,8 @@
 
 #include <atomic>
 
+namespace ostra
+{
 // The polyphonic core: sixteen voices, the engine-wide LFOs, the held-key stack and the
 // performance controllers. Every call except construction runs on the audio thread;
 // note and controller calls arrive between render calls in time order.
@@ -89,3 +91,4 @@ private:
     void releaseOrSustain (Voice& v) noexcept;
     void publish() noexcept;
 };
+} // namespace ostra

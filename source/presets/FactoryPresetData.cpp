@@ -14,6 +14,8 @@
 #include "engine/params/ModIndices.h"
 #include "engine/params/ParameterIds.h"
 
+namespace ostra
+{
 namespace
 {
 using Route = FactoryPreset::Route;
@@ -1137,3 +1139,4 @@ void addFactoryPresets (std::vector<FactoryPreset>& bank)
     addFadedDeluxe (bank);
     addArp (bank);
 }
+} // namespace ostra

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ostra
+{
 namespace
 {
 // Bytes one event takes inside a juce::MidiBuffer besides its own data.
@@ -159,3 +161,4 @@ void OstraProcessor::pullRenderSettings()
     records.render = &renderSettings;
     raw.fill (records);
 }
+} // namespace ostra

@@ -2,6 +2,8 @@
 #include "PresetStepping.h"
 #include "presets/BankSelection.h"
 
+namespace ostra
+{
 // The processor as the editor sees it (EditorModel): published values, the patch's
 // arpeggiator steps and LFO points, and the preset and pack browsing.
 
@@ -45,12 +47,12 @@ std::atomic<float>& OstraProcessor::lfoPoint (int lfo, int point)
 
 bool OstraProcessor::isPackSelected() const
 {
-    return ::isPackSelected (patch);
+    return ostra::isPackSelected (patch);
 }
 
 void OstraProcessor::stepPreset (int delta)
 {
-    ::stepPreset (*this, delta);
+    ostra::stepPreset (*this, delta);
 }
 
 void OstraProcessor::rescanPacks()
@@ -64,3 +66,4 @@ juce::String OstraProcessor::installPack (const juce::File& packFile, juce::Stri
     keepingPackSelection (*this, [&] { error = patch.packs.installPack (packFile, &summary); });
     return error;
 }
+} // namespace ostra

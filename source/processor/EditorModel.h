@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 
-class PackStore;
-
 namespace ostra
 {
+class PackStore;
+
 class Wavetable;
 
 // The instrument as the editor sees it: what it shows, what it edits and what it asks
@@ -82,7 +82,7 @@ public:
     // and what was installed in summary.
     virtual juce::String installPack (const juce::File& packFile, juce::String& summary) = 0;
 };
-} // namespace ostra
 
 // Made by the editor's layer (ui/), which the processor does not include.
-juce::AudioProcessorEditor* createOstraEditor (ostra::EditorModel& model);
+juce::AudioProcessorEditor* createOstraEditor (EditorModel& model);
+} // namespace ostra

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <vector>
 
+namespace ostra
+{
 // The instrument as the host sees it: the parameters, the patch beyond them, programs
 // and state. Each block it reads the host's transport and the parameters into plain
 // records and hands them, with the block's MIDI, to the render path. The patch's
@@ -168,4 +170,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraProcessor)
 };
-
+} // namespace ostra

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <vector>
 
+namespace ostra
+{
 // The raw-value atomics of every parameter the audio thread reads each block, looked
 // up once when the processor is built, so a block never composes an id string or
 // searches the tree. Values are still loaded fresh every block.
@@ -53,3 +55,4 @@ inline float rawValue (ParameterCache::Raw p) noexcept
 }
 
 inline int indexValue (ParameterCache::Raw p) noexcept { return ostra::detail::fromParameterValue<int> (rawValue (p)); }
+} // namespace ostra

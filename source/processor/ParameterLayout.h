@@ -7,9 +7,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace ostra
+{
 // The host's parameter set, made from the parameter table (engine/params): the id
 // builders, the choice lists and the modulation destinations come with it.
-
-constexpr int numParameters = ostra::numParameters;
-
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+} // namespace ostra

@@ -5,6 +5,8 @@
 #include "presets/FactoryPreset.h"
 #include "presets/UserPresets.h"
 
+namespace ostra
+{
 namespace
 {
 int wrap (int x, int count)
@@ -110,3 +112,4 @@ void stepPreset (OstraProcessor& p, int delta)
     else
         p.applyFactoryPreset (delta > 0 ? 0 : count - 1);
 }
+} // namespace ostra

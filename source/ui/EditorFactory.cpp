@@ -1,7 +1,10 @@
 #include "OstraEditor.h"
 #include "processor/EditorModel.h"
 
-juce::AudioProcessorEditor* createOstraEditor (ostra::EditorModel& model)
+namespace ostra
 {
-    return new OstraEditor (model);
+juce::AudioProcessorEditor* createOstraEditor (EditorModel& model)
+{
+    return new ui::OstraEditor (model);
 }
+} // namespace ostra

@@ -8,7 +8,8 @@
 #include "presets/UserPresets.h"
 #include "processor/EditorModel.h"
 
-using namespace ostra::ui;
+namespace ostra::ui
+{
 
 namespace
 {
@@ -180,3 +181,4 @@ void OstraEditor::showPackInstallResult (const juce::File& chosen)
                       "Installed " + summary + ".\nYou'll find it under Packs in the preset menu." },
                     this);
 }
+} // namespace ostra::ui

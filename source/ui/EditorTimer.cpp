@@ -6,7 +6,8 @@
 #include "TopBar.h"
 #include "processor/EditorModel.h"
 
-using namespace ostra::ui;
+namespace ostra::ui
+{
 
 namespace
 {
@@ -51,3 +52,4 @@ void OstraEditor::refreshReadout()
         canvas->repaint (readoutArea);
     }
 }
+} // namespace ostra::ui

@@ -12,7 +12,8 @@
 #include "TopBar.h"
 #include "processor/EditorModel.h"
 
-using namespace ostra::ui;
+namespace ostra::ui
+{
 
 namespace
 {
@@ -55,7 +56,7 @@ void refuseKeyboardFocus (juce::Component& component)
 }
 }
 
-OstraEditor::OstraEditor (ostra::EditorModel& p) : juce::AudioProcessorEditor (p.getAudioProcessor()), processor (p)
+OstraEditor::OstraEditor (EditorModel& p) : juce::AudioProcessorEditor (p.getAudioProcessor()), processor (p)
 {
     setColourStyle (readColourStyleSetting());
     applyPaletteToLookAndFeel (lookAndFeel);
@@ -263,3 +264,4 @@ void OstraEditor::mouseDown (const juce::MouseEvent&)
     if (focused != this && ! isParentOf (focused))
         grabKeyboardFocus();
 }
+} // namespace ostra::ui

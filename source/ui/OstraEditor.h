@@ -20,7 +20,6 @@ namespace ostra::ui
 {
 class Content;
 class TopBar;
-}
 
 // The plug-in window. It lays everything out on a fixed canvas of 1280 x 840 units
 // and scales that canvas to the window, keeps the knobs, views, preset name, bank and
@@ -35,7 +34,7 @@ public:
     static constexpr int minWidth = 768, minHeight = 504, maxWidth = 2048, maxHeight = 1344;
     static constexpr int timerIntervalMs = 33;
 
-    explicit OstraEditor (ostra::EditorModel& processor);
+    explicit OstraEditor (EditorModel& processor);
     ~OstraEditor() override;
 
     // Make and delete everything on the canvas.
@@ -87,13 +86,13 @@ public:
 
     // The instrument as the editor sees it; hides the base class's reference of the
     // same name, which is the same object.
-    ostra::EditorModel& processor;
-    ostra::ui::OstraLook lookAndFeel;
+    EditorModel& processor;
+    OstraLook lookAndFeel;
     // The dialog the editor has open (a macro's name, save, make a pack), in the
     // editor's look. Declared
     // after the look-and-feel so it goes first, though the destructor closes it before
     // anything else anyway.
-    ostra::ui::DialogSlot openDialog { lookAndFeel };
+    DialogSlot openDialog { lookAndFeel };
     // Whether the preset menu is showing: JUCE keeps a menu open after the component
     // it belongs to is gone, so the editor closes it.
     bool presetMenuOpen = false;
@@ -106,15 +105,16 @@ public:
     int shownVoices = -1;
     // What is on the canvas, made by buildInterface. Deleted in reverse order of
     // declaration: the canvas last.
-    std::unique_ptr<ostra::ui::Content> canvas;
-    juce::OwnedArray<ostra::ui::Page> pages; // Synth, Mod, Fx: index = page number
+    std::unique_ptr<Content> canvas;
+    juce::OwnedArray<Page> pages; // Synth, Mod, Fx: index = page number
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
-    std::unique_ptr<ostra::ui::ClickAway> clickAway;
-    std::unique_ptr<ostra::ui::ArpPanel> arpPanel;
-    std::unique_ptr<ostra::ui::TopBar> topBar;
+    std::unique_ptr<ClickAway> clickAway;
+    std::unique_ptr<ArpPanel> arpPanel;
+    std::unique_ptr<TopBar> topBar;
 
 private:
     void refreshReadout();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraEditor)
 };
+} // namespace ostra::ui

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace ostra;
+
 namespace
 {
 // A render path with its block's records, played block by block as a host would.

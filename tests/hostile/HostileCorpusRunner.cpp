@@ -32,6 +32,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+using namespace ostra;
+
 namespace
 {
 // Every input must end within this much CPU time (all threads of the process; the

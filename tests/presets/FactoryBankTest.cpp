@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+using namespace ostra;
+
 // The raw bank, before any apply: applying skips unknown ids and clamps values, so
 // a wrong record only shows here.
 namespace

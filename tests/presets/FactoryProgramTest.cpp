@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+using namespace ostra;
+
 // Programs as a host chooses them: applied to a processor, compared with the
 // product sheet's program and arp tables and with the five presets it lists in full.
 namespace

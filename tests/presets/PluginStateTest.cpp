@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
+
 namespace
 {
 juce::MemoryBlock save (OstraProcessor& p)

@@ -4,6 +4,8 @@
 #include "processor/OstraProcessor.h"
 #include "support/RawNames.h"
 
+using namespace ostra;
+
 namespace
 {
 // Names sorted, one a line, so that a failure shows them.

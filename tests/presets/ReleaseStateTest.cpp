@@ -4,6 +4,8 @@
 #include "presets/PackStore.h"
 #include "processor/OstraProcessor.h"
 
+using namespace ostra;
+
 namespace
 {
 const juce::File fixtures = juce::File (QUARN_FIXTURES).getChildFile ("release-state");

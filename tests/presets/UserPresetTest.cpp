@@ -3,6 +3,8 @@
 #include "presets/UserPresets.h"
 #include "processor/OstraProcessor.h"
 
+using namespace ostra;
+
 namespace
 {
 float drift (OstraProcessor& p)

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+using namespace ostra;
+
 using testkit::setPlain;
 
 // A host automating a voice parameter hands the instrument one value per block. Moved

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+using namespace ostra;
+
 namespace
 {
 const juce::File fixtures = juce::File (QUARN_FIXTURES).getChildFile ("release-state");

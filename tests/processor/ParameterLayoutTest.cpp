@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
+
 namespace
 {
 juce::StringArray layoutIds (OstraProcessor& p)

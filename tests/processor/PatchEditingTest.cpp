@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
+
 namespace
 {
 float plain (const OstraProcessor& p, const juce::String& id)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
+
 TEST (Processor, FixedAnswersToTheHost)
 {
     OstraProcessor p;

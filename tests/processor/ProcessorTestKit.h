@@ -7,6 +7,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
 
+using namespace ostra;
+
 // Small helpers for driving a real OstraProcessor the way a host would.
 namespace testkit
 {

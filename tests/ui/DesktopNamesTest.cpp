@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
+
 namespace
 {
 void runMessageLoop (int milliseconds)
@@ -80,7 +82,7 @@ TEST (DesktopFileDialog, AChosenPathThatIsNotTextIsNoChoice)
 
         auto processor = uitest::makeProcessor();
         ostra::ui::writeColourStyleSetting (0);
-        auto editor = std::make_unique<OstraEditor> (*processor);
+        auto editor = std::make_unique<ui::OstraEditor> (*processor);
         uitest::NoticeCapture notices;
         auto* page = dynamic_cast<ostra::ui::SynthPage*> (editor->pages[0]);
         ASSERT_NE (page, nullptr);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace

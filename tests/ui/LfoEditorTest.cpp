@@ -10,6 +10,7 @@
 #include <set>
 #include <cmath>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace

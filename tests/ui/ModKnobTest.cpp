@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
 using namespace ostra::ui;
 using uitest::SlotState;
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace

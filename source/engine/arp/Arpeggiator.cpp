@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ostra
+{
 namespace
 {
 // A step whose exact start lies within this many samples before a sample boundary
@@ -524,3 +526,4 @@ bool Arpeggiator::anyKeyDown() const noexcept
 {
     return std::any_of (std::begin (keyDown), std::end (keyDown), [] (bool down) { return down; });
 }
+} // namespace ostra

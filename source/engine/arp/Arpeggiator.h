@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace ostra
+{
 // Turns held notes into timed steps ahead of the engine. Once per block it rewrites the
 // block's MIDI: while off it only watches the keys and passes everything through; while
 // on it swallows the played notes and emits its own, on a step grid locked to the host's
@@ -105,3 +107,4 @@ private:
     // The rewritten MIDI, sized in prepare and copied back into the caller's buffer.
     juce::MidiBuffer output;
 };
+} // namespace ostra

@@ -1,9 +1,9 @@
 #pragma once
 
-// The instrument's dimensions. Every count of operators, LFOs, macros, slots, voices
-// or steps in the code comes from here.
 namespace ostra
 {
+// The instrument's dimensions. Every count of operators, LFOs, macros, slots, voices
+// or steps in the code comes from here.
 constexpr int numOperators = 4;                          // A, B, C, D
 constexpr int numFmPairs = numOperators * numOperators;  // every ordered pair, self-links included
 constexpr int numModEnvelopes = 2;                       // Env 2 and Env 3

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-// Small numeric helpers shared by the engine's DSP classes.
 namespace ostra
 {
+// Small numeric helpers shared by the engine's DSP classes.
 // Clamp that also rejects NaN: anything not inside lo..hi (NaN included) lands on a bound.
 template <typename T>
 constexpr T clampSafe (T v, T lo, T hi) noexcept
@@ -134,5 +134,4 @@ inline F fastTanh (F x) noexcept
     const F large = floatOf (bitsOf (1.0f - 2.0f / (e + 1.0f)) | sign);
     return ax >= 1.0f ? large : small;
 }
-
 } // namespace ostra

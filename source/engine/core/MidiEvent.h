@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-// The one place that reads MIDI bytes: what a message means to the instrument, and
-// which controllers it answers to. The channel is ignored everywhere.
 namespace ostra
 {
+// The one place that reads MIDI bytes: what a message means to the instrument, and
+// which controllers it answers to. The channel is ignored everywhere.
 namespace controller
 {
 constexpr int modWheel = 1;

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-// The instrument's two random generators, both linear congruential and both fully
-// determined by their state.
 namespace ostra
 {
+// The instrument's two random generators, both linear congruential and both fully
+// determined by their state.
 // 32 bits: noise, the drift walk and the LFOs' random levels.
 struct Lcg32
 {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ostra
+{
 namespace
 {
 enum DriveMode
@@ -123,3 +125,4 @@ void DriveStage::process (float* const* channels, int numSamples, const DriveSet
             break;
         }
 }
+} // namespace ostra

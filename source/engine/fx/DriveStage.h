@@ -5,6 +5,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <cstdint>
 
+namespace ostra
+{
 // The drive's values for one block.
 struct DriveSettings
 {
@@ -42,3 +44,4 @@ private:
     float toneCoefficient = -1.0f; // below 0: not set, take the target at once
     bool active = false;            // processed since the state was last cleared
 };
+} // namespace ostra

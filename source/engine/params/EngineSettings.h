@@ -9,6 +9,8 @@
 #include <memory>
 #include <type_traits>
 
+namespace ostra
+{
 // Plain records that carry the parameters to the engine once per block. The engine
 // never reads the parameter tree; it only sees these.
 //
@@ -136,8 +138,6 @@ struct RenderSettings
     RenderSettings();
 };
 
-namespace ostra
-{
 // The host's transport for one block, as checked where it came in.
 struct Transport
 {
@@ -146,7 +146,6 @@ struct Transport
     bool isPlaying = false;
     bool hasPosition = false; // without one the arpeggiator keeps its own clock
 };
-} // namespace ostra
 
 static_assert (std::is_trivially_copyable_v<FxSettings>);
 static_assert (std::is_trivially_copyable_v<ArpSettings>);
@@ -154,3 +153,4 @@ static_assert (std::is_trivially_copyable_v<RenderSettings>);
 
 // Step length in beats for each arp_rate choice (index clamped to 0..6).
 double arpStepBeatsForRate (int rateIndex) noexcept;
+} // namespace ostra

@@ -2,6 +2,8 @@
 
 #include "engine/params/ParameterTable.h"
 
+namespace ostra
+{
 // Indices of the modulation-destination table and the modulation-source list. The
 // destinations are the parameter table's modulation indices, looked up once at compile
 // time; the engine reads the settings arrays by them.
@@ -69,3 +71,4 @@ enum : int
 };
 static_assert (count == ostra::numModSources && lfo4 - lfo1 + 1 == ostra::numLfos && macro4 - macro1 + 1 == ostra::numMacros);
 } // namespace ModSource
+} // namespace ostra

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace ostra
+{
 // The instrument's parameters, each declared once: id, name, kind, range, default,
 // unit, modulation index and the record field it fills. The host's parameter layout,
 // the processor's per-block snapshot, the modulation destinations, the order in which
 // effect values are modulated and every record's starting values all come from here.
-namespace ostra
-{
 enum class ParamKind : uint8_t { real, toggle, choice, integer };
 
 // Rows of a family stand for one parameter per member: the operators' fields (A..D),

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ostra
+{
 VoiceSettings::VoiceSettings()
 {
     ostra::PatchRecords records;
@@ -39,8 +41,6 @@ RenderSettings::RenderSettings()
     ostra::applyParameterDefaults (records);
 }
 
-namespace ostra
-{
 const FxSettings& defaultFxSettings()
 {
     static const FxSettings defaults;

@@ -3,11 +3,11 @@
 #include "engine/fx/StageDefaults.h"
 #include "engine/params/EngineSettings.h"
 
+namespace ostra
+{
 // The records' starting values, from the parameter table. The records' constructors
 // are defined beside these: the table names the records' fields, so the records
 // cannot read the table from their own unit.
-namespace ostra
-{
 // A record at every parameter's default, built once.
 const FxSettings& defaultFxSettings();
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ostra
+{
 void Envelope::computeCoefficients (float attackTime, float decayTime, float sustainLevel, float releaseTime,
                                     double sampleRate) noexcept
 {
@@ -23,3 +25,4 @@ void Envelope::computeCoefficients (float attackTime, float decayTime, float sus
     releaseCoefficient = 1.0f - std::exp (-4.6f / std::max (r * fs, 1.0f));
     sustain = ostra::clampSafe (sustainLevel, 0.0f, 1.0f);
 }
+} // namespace ostra

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace ostra
+{
 // Linear-attack, exponential decay/release envelope ticked once per sample. The
 // coefficients are set once per sub-block from the patch's times.
 struct Envelope
@@ -135,3 +137,4 @@ struct Envelope
         return out;
     }
 };
+} // namespace ostra

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ostra
+{
 void LfoState::drawRandom() noexcept
 {
     previousRandom = random;
@@ -110,3 +112,4 @@ void advanceLfo (const LfoSettings& p, LfoState& st, float rate, float smooth, f
     st.smoothed = v;
     st.output = v;
 }
+} // namespace ostra

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ostra
+{
 // The running state of one LFO. Every voice runs four of its own and the engine runs
 // four engine-wide ones; both step once per sub-block through advanceLfo.
 struct LfoState
@@ -40,3 +42,4 @@ float readCustomLfoShape (const LfoSettings& p, float phase, float smooth) noexc
 
 // One control-rate step: advances the phase by rate x dt and stores the new value.
 void advanceLfo (const LfoSettings& p, LfoState& st, float rate, float smooth, float dt, bool oneShot) noexcept;
+} // namespace ostra

@@ -12,7 +12,9 @@
 #include <immintrin.h>
 #include <type_traits>
 
-namespace ostra::operators
+namespace ostra
+{
+namespace operators
 {
 // Every x86-64 CPU: the lane loops as SSE2, four lanes to a register.
 namespace baseline
@@ -75,4 +77,5 @@ bool useKernelSet (KernelSet set) noexcept
 }
 
 const char* kernelSetName (KernelSet set) noexcept { return set == KernelSet::wide ? "AVX2" : "SSE2"; }
-} // namespace ostra::operators
+} // namespace operators
+} // namespace ostra

@@ -3,13 +3,15 @@
 #include "engine/core/Dimensions.h"
 #include "engine/wavetable/Wavetable.h"
 
+namespace ostra
+{
 // The per-sample work of a voice's operators: for each warp mode, one or several
 // frames, and 1, 4 or 8 unison lanes, a kernel that reads, shapes and mixes one
 // operator across the lanes. The kernels are built once for every x86-64 CPU (SSE2,
 // four lanes to a register) and once more for CPUs with AVX2 (eight lanes to a
 // register); the set is chosen when the module loads, and both sets compute the same
 // samples bit for bit.
-namespace ostra::operators
+namespace operators
 {
 constexpr float pi = 3.14159265358979f;
 constexpr int tableSize = ostra::Wavetable::frameSize;
@@ -88,4 +90,5 @@ bool kernelSetAvailable (KernelSet set) noexcept;
 // the two); false, and nothing changes, when the CPU cannot run it.
 bool useKernelSet (KernelSet set) noexcept;
 const char* kernelSetName (KernelSet set) noexcept;
-} // namespace ostra::operators
+} // namespace operators
+} // namespace ostra

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace ostra
+{
 using namespace ostra::operators;
 
 namespace
@@ -326,7 +328,6 @@ void Voice::advanceLfos (const VoiceContext& context, float dt) noexcept
     }
     driftValue = driftPrevious + (driftNext - driftPrevious) * smoothStep (ostra::clampSafe (driftPhase, 0.0f, 1.0f));
 }
-
 
 // The steps of render, in order. They run once per sub-block and are kept apart for
 // reading only: inlined into render, the compiler sees the whole sub-block as one, the
@@ -850,3 +851,4 @@ void Voice::guardState() noexcept
         if (! isFinite (lfo.smoothed) || ! isFinite (lfo.phase))
             lfo = LfoState {};
 }
+} // namespace ostra

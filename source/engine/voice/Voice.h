@@ -12,7 +12,9 @@
 
 #include <cstdint>
 
-namespace ostra::operators
+namespace ostra
+{
+namespace operators
 {
 struct OperatorWork;
 }
@@ -157,3 +159,4 @@ inline void setRamp (float (&ramp)[2], float target, bool first) noexcept
     ramp[0] = first ? target : ramp[1];
     ramp[1] = target;
 }
+} // namespace ostra

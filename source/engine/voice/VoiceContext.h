@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostra
+{
 // What a voice reads besides its own state, for one sub-block: the patch, the
 // performance controllers, the engine-wide LFOs (for Free mode), the rate, and the
 // ranges that map a modulated destination back into its parameter's units.
@@ -17,3 +19,4 @@ struct VoiceContext
     const float* globalLfoOut = nullptr; // one value per LFO
     const juce::NormalisableRange<float>* destinationRanges = nullptr; // by modulation index
 };
+} // namespace ostra

@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <immintrin.h>
 
+namespace ostra
+{
 void VoiceFilter::prepare()
 {
     for (auto& line : combLines)
@@ -211,3 +213,4 @@ void VoiceFilter::guard() noexcept
                 z = 0.0f;
     }
 }
+} // namespace ostra

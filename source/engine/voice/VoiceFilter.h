@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ostra
+{
 // A voice's filter: a state-variable filter (LP 12, HP 12, HP 24 as two in series,
 // band, notch), a four-stage ladder with saturated feedback (LP 24), and a
 // fractional-delay comb with feedback (Comb + and Comb -). Coefficients are set once
@@ -59,3 +61,4 @@ public:
 private:
     void processComb (int channel, float* x, int m, float mixStart, float mixStep) noexcept;
 };
+} // namespace ostra

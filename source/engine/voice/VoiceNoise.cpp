@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ostra
+{
 void VoiceNoise::setColour (float c, double sampleRate) noexcept
 {
     const float fs = (float) sampleRate;
@@ -29,3 +31,4 @@ void VoiceNoise::process (float* left, float* right, int m, float levelStart, fl
     }
     noiseLowpass = std::isfinite (lp) ? lp : 0.0f;
 }
+} // namespace ostra

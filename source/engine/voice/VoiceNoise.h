@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ostra
+{
 // A voice's coloured noise: white noise from a 32-bit generator, low-passed for the
 // dark half of the colour range and high-passed (white minus its low-pass) for the
 // bright half. The same generator supplies the voice's pitch-drift walk.
@@ -29,3 +31,4 @@ struct VoiceNoise
     // Adds m samples of noise, scaled by a level ramp, into both channels.
     void process (float* left, float* right, int m, float levelStart, float levelEnd) noexcept;
 };
+} // namespace ostra

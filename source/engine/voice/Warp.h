@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ostra
+{
 // Phase warps of an operator's table read. x is the phase 0..1, w the warp amount
 // 0..1; b (bend exponent, 6w + 1) and crushSteps (2^(10 - 8.5w)) are computed once per
 // sub-block by the caller. Fold and Off leave the phase alone (Fold shapes the output).
@@ -64,3 +66,4 @@ inline float warpPhase (int mode, float x, float w, float b, float crushSteps) n
         default:         return x;
     }
 }
+} // namespace ostra

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ostra
+{
 namespace
 {
 constexpr float fullScale = 32767.0f;
@@ -75,3 +77,4 @@ std::vector<float> decodeCustomTableData (const juce::String& text)
     }
     return samples;
 }
+} // namespace ostra

@@ -7,6 +7,8 @@
 #include <functional>
 #include <iterator>
 
+namespace ostra
+{
 namespace
 {
 using Table = std::shared_ptr<ostra::Wavetable>;
@@ -307,3 +309,4 @@ std::shared_ptr<ostra::Wavetable> getFactoryWavetable (int index)
     const auto& bank = getFactoryWavetables();
     return bank[(size_t) juce::jlimit (0, (int) bank.size() - 1, index)];
 }
+} // namespace ostra

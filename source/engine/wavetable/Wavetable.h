@@ -41,7 +41,6 @@ public:
     // Every frame of level 0 without its guard sample, frame after frame.
     std::vector<float> getFrames() const;
 };
-} // namespace ostra
 
 using WavetableBank = std::vector<std::shared_ptr<ostra::Wavetable>>;
 
@@ -73,3 +72,4 @@ std::shared_ptr<ostra::Wavetable> getFactoryWavetable (int index);
 // decoded safely gives no samples.
 juce::String encodeCustomTableData (const std::vector<float>& samples);
 std::vector<float> decodeCustomTableData (const juce::String& text);
+} // namespace ostra

@@ -224,7 +224,6 @@ std::shared_ptr<Wavetable> makeTableFromSpectra (const std::vector<SpectrumView>
     });
     return table;
 }
-} // namespace ostra
 
 std::shared_ptr<ostra::Wavetable> makeWavetable (const std::vector<std::vector<std::complex<float>>>& spectra,
                                                  const juce::String& name, bool normaliseEachFrame)
@@ -278,3 +277,4 @@ std::shared_ptr<ostra::Wavetable> makeWavetableFromFrames (const std::vector<flo
         views.push_back ({ harmonics.data() + (size_t) f * ostra::keptHarmonics, ostra::keptHarmonics });
     return ostra::makeTableFromSpectra (views, name, false);
 }
+} // namespace ostra

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-// Pieces shared by the table builders, the factory tables and the import.
 namespace ostra
 {
+// Pieces shared by the table builders, the factory tables and the import.
 // One frame's harmonics, held wherever the builder keeps them: entry h is the complex
 // amplitude of harmonic h; entry 0 and entries from size on are ignored.
 struct SpectrumView
@@ -43,7 +43,6 @@ void runTasks (int count, int threads, const std::function<void (int)>& task);
 // Threads worth using for building tables on this machine.
 int buildingThreads();
 
-} // namespace ostra
-
 // The factory bank built by up to `threads` threads at once (1: on the calling thread only).
 WavetableBank buildFactoryWavetables (int threads);
+} // namespace ostra

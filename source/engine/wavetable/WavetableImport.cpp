@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ostra
+{
 namespace
 {
 constexpr int frameSize = ostra::Wavetable::frameSize;
@@ -160,3 +162,4 @@ std::shared_ptr<ostra::Wavetable> createWavetableFromAudioFile (const juce::File
                   + " samples were used.";
     return makeWavetableFromFrames (frames, count, file.getFileNameWithoutExtension());
 }
+} // namespace ostra

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <vector>
 
+using namespace ostra;
+
 // Drives an Arpeggiator the way the processor does, block by block, with MIDI given at
 // absolute sample times, and collects what it emits at absolute sample times.
 namespace arptest

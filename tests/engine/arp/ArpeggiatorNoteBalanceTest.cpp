@@ -88,7 +88,7 @@ Script randomPerformance (unsigned seed, bool endWithPanic, int64_t& endOfPlayin
 
     s.blockSizeAt = [pick] (int64_t) { return pick (1, 700); };
 
-    auto transport = std::make_shared<Transport>();
+    auto transport = std::make_shared<arptest::Transport>();
     auto lastStart = std::make_shared<int64_t> (0);
     const auto end = endOfPlaying;
     s.transport = [=] (int64_t start) {
@@ -160,7 +160,7 @@ TEST (ArpeggiatorNoteBalance, AFullListOfPendingNoteOffsEndsTheOldestNoteInstead
     script.settings.octaves = 4;
     script.settings.stepBeats = 1.0 / 32.0;
     script.settings.gate = 0.02f;
-    script.transport = [] (int64_t) { return Transport { false, 0.0, 400.0 }; };
+    script.transport = [] (int64_t) { return arptest::Transport { false, 0.0, 400.0 }; };
     for (int key = 0; key < 32; ++key)
         script.input.push_back (on (10, key));
     for (int key = 0; key < 32; ++key)

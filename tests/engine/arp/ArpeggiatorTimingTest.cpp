@@ -88,7 +88,7 @@ TEST (ArpeggiatorTiming, GateSetsTheNoteLengthWithAFloorOfEightSamples)
         script.sampleRate = c.sampleRate;
         script.settings.gate = c.gate;
         script.settings.stepBeats = c.stepBeats;
-        script.transport = [&c] (int64_t) { return Transport { false, 0.0, c.bpm }; };
+        script.transport = [&c] (int64_t) { return arptest::Transport { false, 0.0, c.bpm }; };
 
         const auto events = run (script);
         const auto ons = noteOns (events);
@@ -137,18 +137,18 @@ TEST (ArpeggiatorTiming, AfterAJumpBackOrAStopTheGridRunsOnWithoutAGap)
     struct Case
     {
         const char* name;
-        std::function<Transport (int64_t)> transport;
+        std::function<arptest::Transport (int64_t)> transport;
         std::vector<int64_t> steps;
     };
     const Case cases[] = {
         { "the host jumps back from beat 8.5 to beat 4: the steps there play again",
           [] (int64_t start) {
-              return Transport { true, start < change ? 8.0 + start / samplesPerBeat : 4.0 + (start - change) / samplesPerBeat };
+              return arptest::Transport { true, start < change ? 8.0 + start / samplesPerBeat : 4.0 + (start - change) / samplesPerBeat };
           },
           { 0, 5512, 11025, change, change + 5512, change + 11025, change + 16537, change + 22050 } },
         { "the host stops deep into a song (bar 65): the next step comes one step later",
           [] (int64_t start) {
-              return Transport { start < 2 * change, 256.0 + std::min (start, 2 * change) / samplesPerBeat };
+              return arptest::Transport { start < 2 * change, 256.0 + std::min (start, 2 * change) / samplesPerBeat };
           },
           { 0, 5512, 11025, 16537, 22050, 27562, 33075 } },
     };

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace ostra;
+
 TEST (FastTanh, FourLanesMatchTheScalarFormBitForBit)
 {
     const float inf = std::numeric_limits<float>::infinity();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
+
 TEST (DoubleSine, MatchesTheLibrarySineToDoubleRoundingOverManyTurns)
 {
     // Every phase the LFOs pass through, several turns either side of zero, with the

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
 using namespace fxtest;
 
 namespace

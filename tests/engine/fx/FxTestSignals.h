@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace ostra;
+
 namespace fxtest
 {
 constexpr double rate = 48000.0;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+using namespace ostra;
+
 namespace ops = ostra::operators;
 
 namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
 using namespace enginetest;
 
 TEST (Lfo, ShapesGiveTheirValuesAtDefiningPhases)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
 using namespace enginetest;
 
 namespace

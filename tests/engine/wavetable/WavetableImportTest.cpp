@@ -11,6 +11,8 @@
 #include <tuple>
 #include <unistd.h>
 
+using namespace ostra;
+
 namespace
 {
 constexpr int N = ostra::Wavetable::frameSize;

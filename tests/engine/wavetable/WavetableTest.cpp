@@ -6,6 +6,8 @@
 #include <juce_dsp/juce_dsp.h>
 #include <cmath>
 
+using namespace ostra;
+
 namespace
 {
 constexpr int N = ostra::Wavetable::frameSize;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace ostra;
+
 namespace
 {
 // The 16-bit integers inside a text, read back with JUCE's own decoder.

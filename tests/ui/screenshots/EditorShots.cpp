@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace ostra;
+
 namespace shots
 {
 namespace
@@ -92,10 +94,10 @@ std::vector<EditorShot> editorShots()
 {
     std::vector<EditorShot> list;
     list.push_back ({ "editor-synth", "The Synth page: a chord playing, LFO 1 on the cutoff",
-                      [] (OstraProcessor&, OstraEditor& e) { e.showPage (0); } });
+                      [] (OstraProcessor&, ui::OstraEditor& e) { e.showPage (0); } });
     list.push_back ({ "editor-synth-drawn",
                       "The Synth page: a sample imported into operator B, LFO 2 drawn by hand, a macro renamed",
-                      [] (OstraProcessor& p, OstraEditor& e)
+                      [] (OstraProcessor& p, ui::OstraEditor& e)
                       {
                           e.showPage (0);
                           auto& page = *dynamic_cast<ostra::ui::SynthPage*> (e.pages[0]);
@@ -107,11 +109,11 @@ std::vector<EditorShot> editorShots()
                           page.renameMacro (2, "wobble");
                           renderWithChord (p, 4);
                       } });
-    list.push_back ({ "editor-mod", "The Mod page: five routes", [] (OstraProcessor&, OstraEditor& e) { e.showPage (1); } });
+    list.push_back ({ "editor-mod", "The Mod page: five routes", [] (OstraProcessor&, ui::OstraEditor& e) { e.showPage (1); } });
     list.push_back ({ "editor-fx", "The Fx page: drive, chorus, delay (synced), reverb and compressor on",
-                      [] (OstraProcessor&, OstraEditor& e) { e.showPage (2); } });
+                      [] (OstraProcessor&, ui::OstraEditor& e) { e.showPage (2); } });
     list.push_back ({ "editor-arp", "The arp pop-over over the Fx page: a scattered pattern of twelve steps, step 5 playing",
-                      [] (OstraProcessor& p, OstraEditor& e)
+                      [] (OstraProcessor& p, ui::OstraEditor& e)
                       {
                           e.showPage (2);
                           setPlain (p, "arp_on", 1.0f);

@@ -11,6 +11,8 @@
 #include "ui/StyleColours.h"
 #include "ui/WavetableView.h"
 
+using namespace ostra;
+
 namespace shots
 {
 namespace

@@ -3,6 +3,8 @@
 #include "ui/ModSlots.h"
 #include "ui/Palette.h"
 
+using namespace ostra;
+
 namespace uitest
 {
 std::unique_ptr<OstraProcessor> makeProcessor()

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace ostra
+{
 namespace audiofile
 {
 namespace
@@ -100,3 +102,4 @@ MonoStart readAiffStart (const RegularFile& file)
     return readPcmStart (file, layout);
 }
 } // namespace audiofile
+} // namespace ostra

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ostra
+{
 // The start of an audio file, mixed to mono: all the wavetable import takes from a
 // WAV, AIFF or FLAC file. The readers here look at nothing but the format and the
 // sample data; metadata (markers, loops, cue lists, texts, XML, pictures, tags) is
@@ -82,3 +84,4 @@ inline float fixedToFloat (int32_t v)
     return (float) v * scale;
 }
 } // namespace audiofile
+} // namespace ostra

@@ -2,6 +2,8 @@
 
 #include "AudioFileStart.h"
 
+namespace ostra
+{
 namespace audiofile
 {
 ChunkWalker::ChunkWalker (const RegularFile& f, juce::int64 start, juce::int64 e, bool big)
@@ -26,3 +28,4 @@ bool ChunkWalker::gaveUp() const
     return count >= maxHeaderChunks && position + 8 <= end;
 }
 } // namespace audiofile
+} // namespace ostra

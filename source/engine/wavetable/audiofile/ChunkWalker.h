@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace ostra
+{
 namespace audiofile
 {
 // Steps through the chunks of a RIFF (WAV) or IFF (AIFF) file: a four-letter tag, a
@@ -38,3 +40,4 @@ private:
     int count = 0;
 };
 } // namespace audiofile
+} // namespace ostra

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+namespace ostra
+{
 namespace audiofile
 {
 namespace
@@ -212,3 +214,4 @@ MonoStart readFlacStart (const RegularFile& file)
     return std::move (d.start);
 }
 } // namespace audiofile
+} // namespace ostra

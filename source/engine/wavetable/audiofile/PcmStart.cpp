@@ -6,6 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
+namespace ostra
+{
 namespace audiofile
 {
 namespace
@@ -129,3 +131,4 @@ MonoStart readPcmStart (const RegularFile& file, const SampleLayout& layout)
     return start;
 }
 } // namespace audiofile
+} // namespace ostra

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace ostra
+{
 namespace audiofile
 {
 std::unique_ptr<RegularFile> RegularFile::open (const juce::File& file)
@@ -50,3 +52,4 @@ int RegularFile::read (juce::int64 offset, void* dest, int bytes) const
     return (int) got;
 }
 } // namespace audiofile
+} // namespace ostra

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 
+namespace ostra
+{
 namespace audiofile
 {
 // An audio file opened for the import's own readers. Only a regular file opens, and
@@ -30,3 +32,4 @@ private:
     juce::int64 length = 0;
 };
 } // namespace audiofile
+} // namespace ostra

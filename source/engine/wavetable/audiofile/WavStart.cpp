@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace ostra
+{
 namespace audiofile
 {
 namespace
@@ -115,3 +117,4 @@ MonoStart readWavStart (const RegularFile& file)
     return readPcmStart (file, layout);
 }
 } // namespace audiofile
+} // namespace ostra
