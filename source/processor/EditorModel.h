@@ -11,7 +11,6 @@
 namespace ostra
 {
 class PackStore;
-
 class Wavetable;
 
 // The instrument as the editor sees it: what it shows, what it edits and what it asks
