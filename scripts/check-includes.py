@@ -9,6 +9,8 @@ Reads every quoted #include under source/ and reports:
   - inside engine, a part including one above it or beside it: core (maths, MIDI) at
     the bottom, then the tables and the effects, the parameters and the records they
     fill, the voice and the arpeggiator, and the render path in engine/ itself on top;
+  - the editor reaching into the processor past the model it is given
+    (processor/EditorModel.h; the FM algorithm names are plain data beside it);
   - a cycle between files;
   - a cycle between units (a header and its .cpp counted as one, and a class's private
     part, Name + "Impl", counted with it): two classes that lean on each other through
@@ -22,6 +24,8 @@ import sys
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "source")
 root = os.path.normpath(root)
 rank = {"engine": 0, "presets": 1, "processor": 2, "ui": 3}
+# What the editor's layer may include of the processor's.
+editorSees = {os.path.join("processor", "EditorModel.h"), os.path.join("processor", "FmAlgorithms.h")}
 # Parts of the same rank are independent of each other. "" is engine/ itself.
 engineRank = {"core": 0, "wavetable": 1, "fx": 1, "params": 2, "voice": 3, "arp": 3, "": 4}
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -60,6 +64,8 @@ for path, targets in sorted(graph.items()):
         a, b = path.split(os.sep)[0], target.split(os.sep)[0]
         if a in rank and b in rank and rank[b] > rank[a]:
             faults.append(f"layer: {path} includes {target}")
+        if a == "ui" and b == "processor" and target not in editorSees:
+            faults.append(f"editor: {path} includes {target}, not the model the editor is given")
         pa, pb = enginePart(path), enginePart(target)
         if pa is None or pb is None or pa == pb:
             continue
