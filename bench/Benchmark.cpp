@@ -1,16 +1,19 @@
 // quarn-bench: renders representative patches through the real processor, single
 // threaded, and prints the real-time factor (seconds of audio per second of CPU).
-#include "engine/FxRack.h"
-#include "engine/OperatorKernels.h"
+#include "engine/fx/FxRack.h"
+#include "engine/params/ParameterList.h"
+#include "engine/params/RecordDefaults.h"
+#include "engine/voice/OperatorKernels.h"
+#include "engine/wavetable/Wavetable.h"
+#include "engine/wavetable/WavetableBuilding.h"
 #include "presets/FactoryPreset.h"
 #include "processor/OstraProcessor.h"
-#include "engine/Wavetable.h"
-#include "engine/WavetableBuilding.h"
-#include "engine/params/ParameterList.h"
 
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+
+using namespace ostra;
 
 namespace
 {
@@ -103,7 +106,7 @@ void reportWavetableBuilding()
 Figure rackFor (double rate, int block, double seconds)
 {
     ostra::FxRack rack;
-    rack.prepare (rate, block);
+    rack.prepare (rate, block, ostra::rackDefaults());
     FxSettings fx;
     fx.crushOn = fx.phaserOn = fx.chorusOn = fx.delayOn = fx.reverbOn = fx.tapeOn = fx.compOn = true;
     juce::AudioBuffer<float> buffer (2, block);
@@ -266,7 +269,7 @@ Figure renderEngineFor (SynthEngine& engine, const VoiceSettings& s, double rate
 
 void setParameter (OstraProcessor& p, const juce::String& id, float plain)
 {
-    if (auto* param = p.parameters.getParameter (id))
+    if (auto* param = p.getParameterState().getParameter (id))
         param->setValueNotifyingHost (param->convertTo0to1 (plain));
 }
 

@@ -19,6 +19,9 @@
 #include <sys/resource.h>
 #include <vector>
 
+using namespace ostra;
+using namespace ostra::ui;
+
 namespace
 {
 double cpuSeconds()
@@ -44,7 +47,7 @@ double wallSeconds()
 
 void setPlain (OstraProcessor& p, const juce::String& id, float value)
 {
-    if (auto* param = p.parameters.getParameter (id))
+    if (auto* param = p.getParameterState().getParameter (id))
         param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 

@@ -27,6 +27,9 @@
 #include <functional>
 #include <memory>
 
+using namespace ostra;
+using namespace ostra::ui;
+
 namespace
 {
 double cpuSeconds()
@@ -102,8 +105,8 @@ int main (int argc, char** argv)
         for (const auto* what : { "first listing of the packs", "second listing of the packs" })
             measure (what, [&]
                      {
-                         p.packs.rescan();
-                         return juce::String (p.packs.size()) + " packs";
+                         p.getPatch().packs.rescan();
+                         return juce::String (p.getPatch().packs.size()) + " packs";
                      });
         for (const auto* what : { "first listing of the user presets", "second listing of the user presets" })
             measure (what, [] { return juce::String (listUserPresets().size()) + " presets"; });
@@ -112,9 +115,9 @@ int main (int argc, char** argv)
     {
         measure ("opening the preset menu", [&]
                  {
-                     p.packs.rescan();
-                     const auto menu = ostra::ui::buildPresetMenu ({ p.getPresetName(), p.bankIndex, p.presetIndex },
-                                                                   p.packs, listUserPresets());
+                     p.getPatch().packs.rescan();
+                     const auto menu = ostra::ui::buildPresetMenu ({ p.getPresetName(), p.getPatch().bankIndex, p.getPatch().presetIndex },
+                                                                   p.getPatch().packs, listUserPresets());
                      int items = 0;
                      const std::function<void (const juce::PopupMenu&)> count = [&] (const juce::PopupMenu& m)
                      {
@@ -126,7 +129,7 @@ int main (int argc, char** argv)
                          }
                      };
                      count (menu);
-                     return juce::String (p.packs.size()) + " packs, " + juce::String (items) + " items";
+                     return juce::String (p.getPatch().packs.size()) + " packs, " + juce::String (items) + " items";
                  });
     }
     else if (mode == "step")

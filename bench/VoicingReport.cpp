@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+using namespace ostra;
+
 namespace
 {
 juce::String dB (double value) { return juce::String (value, 1) + " dB"; }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace ostra;
+
 // Feeds every kept input (files, or folders of them) to the fuzz entry, so the
 // inputs that once found a fault run in every build with the normal compiler.
 // With --write-seeds it writes the starting corpus: states as the plug-in saves them.
@@ -48,11 +50,11 @@ int writeSeeds (const juce::File& folder)
     p.setPresetName ("Edited <&\"> patch");
     p.setMacroName (0, "Brightness");
     p.setMacroName (3, "Very long macro name");
-    for (int i = 0; i < OstraProcessor::numLfoPoints; ++i)
-        p.lfoSteps[1][i].store (std::sin ((float) i));
-    for (int i = 0; i < OstraProcessor::numArpSteps; ++i)
-        p.arpSteps[i].store (i % 3);
-    p.bankIndex = -2;
+    for (int i = 0; i < ostra::numLfoPoints; ++i)
+        p.getPatch().lfoSteps[1][i].store (std::sin ((float) i));
+    for (int i = 0; i < ostra::numArpSteps; ++i)
+        p.getPatch().arpSteps[i].store (i % 3);
+    p.getPatch().bankIndex = -2;
     p.getStateInformation (block);
     write (folder, "edited-state", block);
 

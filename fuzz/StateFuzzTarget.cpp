@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+using namespace ostra;
+
 // One input is, by its first byte: 'T' the text form of a custom table, 'P' the
 // contents of a user preset file, 'K' the contents of a pack file, 'C' the bytes a
 // VST 3 host hands to the component (a state block and the client's footer), and
@@ -66,39 +68,39 @@ void checkPatch (OstraProcessor& p)
         const float v = param->getValue();
         FUZZ_CHECK (std::isfinite (v) && v >= 0.0f && v <= 1.0f);
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-            FUZZ_CHECK (std::isfinite (p.parameters.getRawParameterValue (ranged->paramID)->load()));
+            FUZZ_CHECK (std::isfinite (p.getParameterState().getRawParameterValue (ranged->paramID)->load()));
     }
 
-    for (const auto& shape : p.lfoSteps)
+    for (const auto& shape : p.getPatch().lfoSteps)
         for (const auto& point : shape)
         {
             const float v = point.load();
             FUZZ_CHECK (std::isfinite (v) && v >= -1.0f && v <= 1.0f);
         }
 
-    for (const auto& step : p.arpSteps)
+    for (const auto& step : p.getPatch().arpSteps)
         FUZZ_CHECK (step.load() >= 0 && step.load() <= 2);
 
     for (int n = 0; n < 4; ++n)
         FUZZ_CHECK (p.getMacroName (n).length() <= 14);
-    FUZZ_CHECK (p.patch.macroNames.size() == 4);
+    FUZZ_CHECK (p.getPatch().macroNames.size() == 4);
 
     for (int op = 0; op < 4; ++op)
     {
         std::shared_ptr<ostra::Wavetable> table;
         {
-            const juce::SpinLock::ScopedLockType lock (p.patch.tableLock);
-            table = p.patch.customTables[op];
+            const juce::SpinLock::ScopedLockType lock (p.getPatch().tableLock);
+            table = p.getPatch().customTables[op];
         }
         if (table != nullptr)
             checkTable (*table);
     }
 
     // Nothing but this function holds a replaced table, so none may be waiting.
-    FUZZ_CHECK (p.patch.retiredTables.empty());
-    FUZZ_CHECK (p.bankIndex >= PatchState::namedPack && p.bankIndex < (int) p.packs.packs.size());
-    FUZZ_CHECK (p.bankIndex != PatchState::namedPack || p.getBankName().getNumBytesAsUTF8() <= (size_t) maxNameLength + 1);
-    FUZZ_CHECK (p.patch.currentProgram >= 0 && p.patch.currentProgram < p.getNumPrograms());
+    FUZZ_CHECK (p.getPatch().retiredTables.empty());
+    FUZZ_CHECK (p.getPatch().bankIndex >= PatchState::namedPack && p.getPatch().bankIndex < (int) p.getPatch().packs.packs.size());
+    FUZZ_CHECK (p.getPatch().bankIndex != PatchState::namedPack || p.getBankName().getNumBytesAsUTF8() <= (size_t) maxNameLength + 1);
+    FUZZ_CHECK (p.getPatch().currentProgram >= 0 && p.getPatch().currentProgram < p.getNumPrograms());
 }
 
 void fuzzTableText (const uint8_t* data, size_t size)

@@ -6,10 +6,16 @@
 Reads every quoted #include under source/ and reports:
   - a folder including one above it (engine < presets < processor < ui; the editor's
     layer is the top, and engine includes nothing of the others);
+  - inside engine, a part including one above it or beside it: core (maths, MIDI) at
+    the bottom, then the tables and the effects, the parameters and the records they
+    fill, the voice and the arpeggiator, and the render path in engine/ itself on top;
+  - the editor reaching into the processor past the model it is given
+    (processor/EditorModel.h; the FM algorithm names are plain data beside it);
   - a cycle between files;
-and, as notes that do not fail the check, cycles between units (a header and its
-.cpp counted as one): two classes that lean on each other through their sources.
-Exits 1 when a layer or file fault is found.
+  - a cycle between units (a header and its .cpp counted as one, and a class's private
+    part, Name + "Impl", counted with it): two classes that lean on each other through
+    their sources.
+Exits 1 when any of them is found.
 """
 import os
 import re
@@ -18,6 +24,10 @@ import sys
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "source")
 root = os.path.normpath(root)
 rank = {"engine": 0, "presets": 1, "processor": 2, "ui": 3}
+# What the editor's layer may include of the processor's.
+editorSees = {os.path.join("processor", "EditorModel.h"), os.path.join("processor", "FmAlgorithms.h")}
+# Parts of the same rank are independent of each other. "" is engine/ itself.
+engineRank = {"core": 0, "wavetable": 1, "fx": 1, "params": 2, "voice": 3, "arp": 3, "": 4}
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 files = {}
@@ -39,11 +49,30 @@ def resolve(path, target):
 graph = {p: sorted({r for t in targets if (r := resolve(p, t))}) for p, targets in files.items()}
 faults = []
 
+
+
+def enginePart(path):
+    """The part of engine a file belongs to, or None outside engine."""
+    parts = path.split(os.sep)
+    if parts[0] != "engine":
+        return None
+    return parts[1] if len(parts) > 2 else ""
+
+
 for path, targets in sorted(graph.items()):
     for target in targets:
         a, b = path.split(os.sep)[0], target.split(os.sep)[0]
         if a in rank and b in rank and rank[b] > rank[a]:
             faults.append(f"layer: {path} includes {target}")
+        if a == "ui" and b == "processor" and target not in editorSees:
+            faults.append(f"editor: {path} includes {target}, not the model the editor is given")
+        pa, pb = enginePart(path), enginePart(target)
+        if pa is None or pb is None or pa == pb:
+            continue
+        if pa not in engineRank or pb not in engineRank:
+            faults.append(f"engine part: {path} includes {target}, a part of unknown order")
+        elif engineRank[pb] >= engineRank[pa]:
+            faults.append(f"engine part: {path} ({pa or 'engine'}) includes {target} ({pb or 'engine'})")
 
 
 def cycles(edges):
@@ -82,13 +111,20 @@ def cycles(edges):
 for component in cycles(graph):
     faults.append("file cycle: " + " <-> ".join(component))
 
+
+
+def unitOf(path):
+    stem = os.path.splitext(path)[0]
+    return stem[: -len("Impl")] if stem.endswith("Impl") and len(os.path.basename(stem)) > 4 else stem
+
+
 units = {}
 for path, targets in graph.items():
-    unit = os.path.splitext(path)[0]
-    units.setdefault(unit, set()).update(os.path.splitext(t)[0] for t in targets if os.path.splitext(t)[0] != unit)
-notes = ["note, unit cycle: " + " <-> ".join(c) for c in cycles({u: sorted(t) for u, t in units.items()})]
+    unit = unitOf(path)
+    units.setdefault(unit, set()).update(unitOf(t) for t in targets if unitOf(t) != unit)
+faults += ["unit cycle: " + " <-> ".join(c) for c in cycles({u: sorted(t) for u, t in units.items()})]
 
-for line in faults + notes:
+for line in faults:
     print(line)
 print(f"{len(files)} files, {sum(map(len, graph.values()))} includes: "
       + ("no faults" if not faults else f"{len(faults)} fault(s)"))

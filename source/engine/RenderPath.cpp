@@ -1,8 +1,9 @@
 #include "RenderPath.h"
 
-#include "ModIndices.h"
 #include "RenderStages.h"
+#include "engine/params/ModIndices.h"
 #include "engine/params/ParameterList.h"
+#include "engine/params/RecordDefaults.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,9 +49,9 @@ void RenderPath::prepare (double sampleRate, int maxBlockSize, const RenderSetti
     engine.setSampleRate (oversampled ? hostRate * 2.0 : hostRate);
     engine.reset();
 
-    drive.prepare (hostRate);
-    drive2x.prepare (hostRate * 2.0);
-    fxRack.prepare (hostRate, maxBlock);
+    drive.prepare (hostRate, driveDefaults());
+    drive2x.prepare (hostRate * 2.0, driveDefaults());
+    fxRack.prepare (hostRate, maxBlock, rackDefaults());
     arpeggiator.prepare (hostRate);
 
     masterGain.reset (hostRate, 0.05);

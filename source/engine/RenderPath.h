@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Arpeggiator.h"
-#include "DriveStage.h"
-#include "EngineSettings.h"
-#include "FxRack.h"
-#include "MidiEvent.h"
 #include "SynthEngine.h"
+#include "engine/arp/Arpeggiator.h"
+#include "engine/core/MidiEvent.h"
+#include "engine/fx/DriveStage.h"
+#include "engine/fx/FxRack.h"
+#include "engine/params/EngineSettings.h"
 #include "engine/params/ParameterList.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

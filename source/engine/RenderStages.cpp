@@ -1,10 +1,12 @@
 #include "RenderStages.h"
 
-#include "MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 #include <cmath>
 
-namespace ostra::renderstages
+namespace ostra
+{
+namespace renderstages
 {
 bool replaceNonFinite (float* x, int n) noexcept
 {
@@ -105,4 +107,5 @@ void writeOutput (juce::AudioBuffer<float>& out, const float* left, const float*
             mono[i] = (left[i] + right[i]) * 0.5f;
     }
 }
-} // namespace ostra::renderstages
+} // namespace renderstages
+} // namespace ostra

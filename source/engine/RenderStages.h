@@ -3,9 +3,11 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+namespace ostra
+{
 // The per-sample stages at the end of the render path, kept as free functions so
 // each can be driven with a test signal without a sounding engine.
-namespace ostra::renderstages
+namespace renderstages
 {
 // Replaces every infinite or NaN sample with 0; true when any was replaced.
 bool replaceNonFinite (float* x, int n) noexcept;
@@ -35,4 +37,5 @@ float applyMasterGain (float* left, float* right, int n,
 // Copies the stereo result into the host's buffer (already cleared): channels 0
 // and 1 for two or more outputs, the average of left and right for one.
 void writeOutput (juce::AudioBuffer<float>& out, const float* left, const float* right, int n) noexcept;
-} // namespace ostra::renderstages
+} // namespace renderstages
+} // namespace ostra

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineSettings.h"
-#include "ModIndices.h"
+#include "engine/params/EngineSettings.h"
+#include "engine/params/ModIndices.h"
 #include "engine/params/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
@@ -58,8 +58,6 @@ public:
         if (movingCount > 0)
             advance (m);
     }
-
-    bool isMoving() const noexcept { return movingCount > 0; }
 
     static constexpr int numValues = countGlidingValues();
 

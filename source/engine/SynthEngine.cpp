@@ -1,11 +1,13 @@
 #include "SynthEngine.h"
-#include "MathUtil.h"
-#include "MidiEvent.h"
-#include "ModIndices.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/MidiEvent.h"
+#include "engine/params/ModIndices.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace ostra
+{
 namespace
 {
 bool isValidKey (int key) noexcept { return key >= 0 && key < ostra::numMidiKeys; }
@@ -413,3 +415,4 @@ float SynthEngine::getGlobalSourceValue (int source) const noexcept
             return 0.0f;
     }
 }
+} // namespace ostra

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "Dimensions.h"
-#include "EngineSettings.h"
-#include "Lfo.h"
 #include "SettingsGlide.h"
-#include "Voice.h"
-#include "VoiceContext.h"
+#include "engine/core/Dimensions.h"
+#include "engine/params/EngineSettings.h"
 #include "engine/params/ParameterList.h"
+#include "engine/voice/Lfo.h"
+#include "engine/voice/Voice.h"
+#include "engine/voice/VoiceContext.h"
 
 #include <atomic>
 
+namespace ostra
+{
 // The polyphonic core: sixteen voices, the engine-wide LFOs, the held-key stack and the
 // performance controllers. Every call except construction runs on the audio thread;
 // note and controller calls arrive between render calls in time order.
@@ -89,3 +91,4 @@ private:
     void releaseOrSustain (Voice& v) noexcept;
     void publish() noexcept;
 };
+} // namespace ostra

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace ostra
+{
 namespace atomicfile
 {
 namespace
@@ -61,3 +63,4 @@ bool replaceWithXml (const juce::File& target, const juce::XmlElement& xml)
     return replaceWithData (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 } // namespace atomicfile
+} // namespace ostra

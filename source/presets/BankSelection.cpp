@@ -3,6 +3,8 @@
 #include "FactoryPreset.h"
 #include "TextLimits.h"
 
+namespace ostra
+{
 namespace
 {
 const juce::String userBankText ("@user");
@@ -151,3 +153,4 @@ const juce::String& factoryBankText()
     static const juce::String text ("@factory");
     return text;
 }
+} // namespace ostra

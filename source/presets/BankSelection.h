@@ -2,6 +2,8 @@
 
 #include "PatchState.h"
 
+namespace ostra
+{
 // Which bank the patch's preset came from, as the top bar shows it and as a state
 // stores it: "@user", "@factory" or a pack's name.
 
@@ -23,3 +25,4 @@ void selectBankFromText (PatchState& patch, const juce::String& bank);
 // Looks up the pack a state named before the packs were listed (bankIndex namedPack),
 // listing them if they are not yet; nothing when no such pack waits. Message thread.
 void selectNamedPack (PatchState& patch);
+} // namespace ostra

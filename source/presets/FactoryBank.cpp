@@ -1,10 +1,12 @@
 #include "FactoryBuilders.h"
-#include "engine/Dimensions.h"
-#include "engine/ModIndices.h"
+#include "engine/core/Dimensions.h"
+#include "engine/params/ModIndices.h"
 #include "engine/params/ParameterIds.h"
 
 #include <algorithm>
 
+namespace ostra
+{
 FactoryPreset::FactoryPreset (juce::String n, juce::String c, int a, ParamList p, std::vector<Route> r, std::vector<LfoShape> l)
     : name (std::move (n)), category (std::move (c)), params (std::move (p)), routes (std::move (r)),
       lfoShapes (std::move (l)), algorithm (a)
@@ -218,3 +220,4 @@ ParamList arpParams (int mode, int rate, int octaves, float gate, float swing)
     return { param ("arp_on", true), param ("arp_mode", mode), param ("arp_rate", rate), param ("arp_oct", octaves),
              param ("arp_gate", gate), param ("arp_swing", swing), param ("arp_latch", false), param ("arp_length", ostra::numArpSteps) };
 }
+} // namespace ostra

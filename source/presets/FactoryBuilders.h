@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace ostra
+{
 // Section builders for writing factory presets as short lists of plain values.
 // Each returns the section's parameter values in a fixed order; the effect, filter
 // and arp builders also switch their section on. None switches anything off, so a
@@ -34,3 +36,4 @@ ParamList arpParams (int mode, int rate, int octaves, float gate, float swing);
 
 // Appends the factory presets in build order (the preset data lives in its own file).
 void addFactoryPresets (std::vector<FactoryPreset>& bank);
+} // namespace ostra

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <vector>
 
+namespace ostra
+{
 // One factory preset: a difference from the reset state.
 struct FactoryPreset
 {
@@ -52,3 +54,4 @@ ParamList mergeParamLists (const ParamList& a, const ParamList& b);
 void defaultMacroNames (FactoryPreset& preset);
 // Orders records by the position of their category in factoryCategories().
 bool factoryCategoryLess (const FactoryPreset& a, const FactoryPreset& b);
+} // namespace ostra

@@ -10,10 +10,12 @@
 // The basses' filters sit low, so their bite comes from the filter envelope over a
 // held opening, resonance and drive, with no key tracking to darken the low notes.
 #include "FactoryBuilders.h"
-#include "engine/ModIndices.h"
 #include "engine/params/ChoiceLists.h"
+#include "engine/params/ModIndices.h"
 #include "engine/params/ParameterIds.h"
 
+namespace ostra
+{
 namespace
 {
 using Route = FactoryPreset::Route;
@@ -1137,3 +1139,4 @@ void addFactoryPresets (std::vector<FactoryPreset>& bank)
     addFadedDeluxe (bank);
     addArp (bank);
 }
+} // namespace ostra

@@ -3,6 +3,8 @@
 #include <ctime>
 #include <sys/stat.h>
 
+namespace ostra
+{
 namespace
 {
 juce::int64 nanoseconds (const timespec& t) noexcept
@@ -43,3 +45,4 @@ bool stillHolds (const FileStamp& then, const FileStamp& now) noexcept
 {
     return sameState (then, now) && then.taken - juce::jmax (then.modified, then.changed) > settlingTime;
 }
+} // namespace ostra

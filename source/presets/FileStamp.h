@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostra
+{
 // Which file a path leads to and what state it is in, as stat tells, for caches of
 // what was read from a file. The file is its device and inode, so every link to it
 // is the same file; its state is its size and its modification and change times.
@@ -29,3 +31,4 @@ bool sameState (const FileStamp& a, const FileStamp& b) noexcept;
 // two writes close together can leave the same times and size; what was read within
 // a moment of the file's last change is never taken to hold, and is read again.
 bool stillHolds (const FileStamp& then, const FileStamp& now) noexcept;
+} // namespace ostra

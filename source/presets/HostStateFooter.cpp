@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace ostra
+{
 namespace hoststate
 {
 namespace
@@ -162,3 +164,4 @@ bool readBypass (const void* data, size_t size)
     return false;
 }
 } // namespace hoststate
+} // namespace ostra

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace ostra
+{
 // What JUCE's VST 3 client adds after the processor's own state when a host saves an
 // instance: an 8-byte zero, the client's private data (a small value tree holding the
 // bypass flag), the private data's size as 8 bytes, then the text "JUCEPrivateData".
@@ -30,3 +32,4 @@ Parts splitFooter (const void* data, size_t size);
 // own reader would loop or allocate as far as counts in the data say.
 bool readBypass (const void* data, size_t size);
 } // namespace hoststate
+} // namespace ostra

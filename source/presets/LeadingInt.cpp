@@ -1,5 +1,7 @@
 #include "LeadingInt.h"
 
+namespace ostra
+{
 int readLeadingInt (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -17,3 +19,4 @@ int readLeadingInt (const juce::String& text)
 
     return (int) (negative ? -value : value);
 }
+} // namespace ostra

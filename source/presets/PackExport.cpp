@@ -4,6 +4,8 @@
 #include "SafeXml.h"
 #include "UserPresets.h"
 
+namespace ostra
+{
 juce::String exportPresetPack (const juce::String& name, const juce::String& author,
                                const juce::String& description, juce::File& outFile)
 {
@@ -52,3 +54,4 @@ juce::String exportPresetPack (const juce::String& name, const juce::String& aut
         return problem.isNotEmpty() ? problem + " No pack was made." : "Couldn't write " + outFile.getFullPathName();
     return {};
 }
+} // namespace ostra

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <set>
 
+namespace ostra
+{
 namespace
 {
 const juce::String notAPack ("That isn't a Quarn preset pack.");
@@ -544,3 +546,4 @@ std::unique_ptr<juce::XmlElement> PackStore::getPresetXml (int pack, int preset)
         return nullptr;
     return readPackPreset (packs[(size_t) pack], preset);
 }
+} // namespace ostra

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace ostra
+{
 // Preset packs: one file bundling many whole patches with their categories.
 //
 // A pack is listed from its headers (the root's attributes, the CATEGORY elements and
@@ -128,3 +130,4 @@ public:
     // Whether a listing has been made (or the list set by hand).
     bool listed = false;
 };
+} // namespace ostra

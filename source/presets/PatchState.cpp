@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ostra
+{
 PatchState::PatchState (juce::AudioProcessorValueTreeState& tree) : parameters (tree)
 {
     for (int i = 0; i < ostra::numMacros; ++i)
@@ -87,3 +89,4 @@ void PatchState::resetToDefaults()
     // than only on the next import.
     purgeRetiredTables();
 }
+} // namespace ostra

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "PackStore.h"
-#include "engine/Dimensions.h"
-#include "engine/Wavetable.h"
+#include "engine/core/Dimensions.h"
+#include "engine/wavetable/Wavetable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <memory>
 #include <vector>
 
+namespace ostra
+{
 // The patch as states and presets see it: the parameter tree and everything a state
 // stores beside it (drawn LFO shapes, arp steps, macro names, imported tables, the
 // preset's name and where it came from). The processor owns one; the state, preset
@@ -66,3 +68,4 @@ struct PatchState
     // was restored with. Under nameLock.
     juce::String namedPackText, namedPackPreset;
 };
+} // namespace ostra

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <set>
 
+namespace ostra
+{
 // The state the host stores: the parameter tree plus an "EXTRA" element holding
 // what is not a parameter, as JUCE's binary XML block. The same document is the
 // body of a user preset file and of each preset in a pack.
@@ -369,3 +371,4 @@ void restoreStateXml (PatchState& patch, const juce::XmlElement& xml)
     applyExtra (patch, extra);
     patch.parameters.replaceState (tree);
 }
+} // namespace ostra

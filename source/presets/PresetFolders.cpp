@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace ostra
+{
 namespace presetfolders
 {
 namespace
@@ -135,3 +137,4 @@ void sortByPathIgnoringCase (juce::Array<juce::File>& files)
         files.add (std::move (entry.second));
 }
 } // namespace presetfolders
+} // namespace ostra

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostra
+{
 // Where user presets and packs live: folders under the user's Documents.
 namespace presetfolders
 {
@@ -38,3 +40,4 @@ juce::Array<juce::File> filesWithExtension (const juce::File& folder, const juce
 // Sorts files by full path ignoring case: the order of every preset and pack list.
 void sortByPathIgnoringCase (juce::Array<juce::File>& files);
 } // namespace presetfolders
+} // namespace ostra

@@ -6,6 +6,8 @@
 #include "SafeXml.h"
 #include "UserPresets.h"
 
+namespace ostra
+{
 bool saveUserPreset (PatchState& patch, const juce::String& name)
 {
     const auto folder = userPresetFolder();
@@ -56,3 +58,4 @@ bool loadPackPreset (PatchState& patch, int pack, int preset)
     patch.presetIndex = preset;
     return true;
 }
+} // namespace ostra

@@ -2,6 +2,8 @@
 
 #include "PatchState.h"
 
+namespace ostra
+{
 // Presets from files and packs, into and out of the patch. Each load refuses a
 // document that is not a state document as a whole, leaving even the name and the
 // bank as they were.
@@ -16,3 +18,4 @@ bool loadUserPreset (PatchState& patch, const juce::File& file, int listPosition
 
 // Restores an installed pack's preset and selects it.
 bool loadPackPreset (PatchState& patch, int pack, int preset);
+} // namespace ostra

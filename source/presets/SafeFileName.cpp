@@ -1,5 +1,7 @@
 #include "SafeFileName.h"
 
+namespace ostra
+{
 namespace safename
 {
 namespace
@@ -62,3 +64,4 @@ juce::File childFile (const juce::File& folder, const juce::String& name, const 
     return child.getParentDirectory() == folder ? child : juce::File();
 }
 } // namespace safename
+} // namespace ostra

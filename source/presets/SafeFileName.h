@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostra
+{
 // The one way a file name is made from a name someone typed or a file brought in
 // (a preset name, a pack's name, an export name). Such names must never steer a
 // write outside the intended folder.
@@ -20,3 +22,4 @@ juce::String baseName (const juce::String& name, bool& ok);
 // is refused, the folder is empty, or the result would not lie directly in folder.
 juce::File childFile (const juce::File& folder, const juce::String& name, const juce::String& extension);
 } // namespace safename
+} // namespace ostra

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ostra
+{
 namespace safexml
 {
 namespace
@@ -682,3 +684,4 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, const Limit
     return parse (static_cast<const char*> (bytes.getData()), bytes.getSize(), limits, fault);
 }
 } // namespace safexml
+} // namespace ostra

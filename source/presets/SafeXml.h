@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+namespace ostra
+{
 // The one way XML from outside (host state, preset files, packs) is read. Such input
 // may be damaged or crafted. Before JUCE's parser sees a byte, the whole document is
 // tokenised here by the same rules that parser uses (an entity runs to its ";", a
@@ -110,3 +112,4 @@ bool readFileRange (const juce::File& file, juce::int64 offset, size_t length, j
 // readFile, then parse.
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, const Limits& limits, Fault& fault);
 } // namespace safexml
+} // namespace ostra

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 
+namespace ostra
+{
 // The block the host stores for an instance: JUCE's binary XML form ("VC2!", a 32-bit
 // length, the document as UTF-8 text, a 0 byte). Every length is checked before it is
 // trusted, and the text goes through the strict XML reader.
@@ -11,3 +13,4 @@
 // magic, a length of 0 or with its top bit set, text the reader refuses, or a root
 // other than "OSTRA" (in any case).
 std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, size_t size);
+} // namespace ostra

@@ -1,5 +1,7 @@
 #include "StrictUtf8.h"
 
+namespace ostra
+{
 namespace utf8
 {
 namespace
@@ -76,3 +78,4 @@ juce::String toString (const char* data, size_t size)
     return juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + size));
 }
 } // namespace utf8
+} // namespace ostra

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <cstddef>
 
+namespace ostra
+{
 // Bytes from outside (files, state blocks, folder entries) become text only through
 // these. JUCE's own check lets overlong forms through, and a juce::String built from
 // a zero-terminated pointer is sized from the decoded text but filled with the raw
@@ -21,3 +23,4 @@ bool isValid (const char* data, size_t size) noexcept;
 // The text of a range that isValid accepts; empty for any other range.
 juce::String toString (const char* data, size_t size);
 } // namespace utf8
+} // namespace ostra

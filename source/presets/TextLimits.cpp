@@ -1,5 +1,7 @@
 #include "TextLimits.h"
 
+namespace ostra
+{
 juce::String cutToBytes (const juce::String& text, int maxBytes)
 {
     if ((int) text.getNumBytesAsUTF8() <= maxBytes)
@@ -12,3 +14,4 @@ juce::String cutToBytes (const juce::String& text, int maxBytes)
         --end;
     return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + end));
 }
+} // namespace ostra

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostra
+{
 // Bounds on the names and texts read from states, presets and packs, in bytes of
 // UTF-8: what a name costs in memory and in every later save is its bytes, and a
 // character can take four. A name longer than this is cut when read, so a crafted
@@ -15,3 +17,4 @@ constexpr int maxDescriptionLength = 2048;
 // The longest start of text that takes at most maxBytes bytes of UTF-8; a character
 // is never split.
 juce::String cutToBytes (const juce::String& text, int maxBytes);
+} // namespace ostra

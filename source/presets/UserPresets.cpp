@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+namespace ostra
+{
 juce::File userPresetFolder()
 {
     return presetfolders::documentsChild ("Quarn/Presets");
@@ -33,3 +35,4 @@ juce::Array<juce::File> listUserPresets()
     presetfolders::sortByPathIgnoringCase (list);
     return list;
 }
+} // namespace ostra

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ostra
+{
 namespace
 {
 // Bytes one event takes inside a juce::MidiBuffer besides its own data.
@@ -149,7 +151,7 @@ void OstraProcessor::pullArpSettings()
     ostra::PatchRecords records;
     records.arp = &arpSettings;
     raw.fill (records);
-    for (int i = 0; i < numArpSteps; ++i)
+    for (int i = 0; i < ostra::numArpSteps; ++i)
         arpSettings.steps[i] = patch.arpSteps[i].load (std::memory_order_relaxed);
 }
 
@@ -159,3 +161,4 @@ void OstraProcessor::pullRenderSettings()
     records.render = &renderSettings;
     raw.fill (records);
 }
+} // namespace ostra

@@ -1,5 +1,7 @@
 #include "FmAlgorithms.h"
 
+namespace ostra
+{
 const std::vector<FmAlgorithm>& fmAlgorithmTable()
 {
     enum { A, B, C, D };
@@ -30,3 +32,4 @@ const juce::StringArray& fmAlgorithmNames()
                                            "9  Ring  A>B>C>D>A" };
     return names;
 }
+} // namespace ostra

@@ -1,5 +1,7 @@
 #include "HostPatchNotice.h"
 
+namespace ostra
+{
 namespace
 {
 // Per thread, as a load runs entirely on the thread that started it, while the
@@ -28,3 +30,4 @@ void HostPatchNotice::handleAsyncUpdate()
 {
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
+} // namespace ostra

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace ostra
+{
 // A program or preset load changes the whole patch while the host is not the one
 // editing. Its values must not reach the host as edits of its own (a host writing
 // automation would record every one of them), so the VST 3 client passes no
@@ -45,3 +47,4 @@ private:
 
     juce::AudioProcessor& processor;
 };
+} // namespace ostra

@@ -2,6 +2,8 @@
 #include "presets/PluginState.h"
 #include "presets/StateBlock.h"
 
+namespace ostra
+{
 void OstraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     try
@@ -38,3 +40,4 @@ void OstraProcessor::restoreState (const juce::XmlElement& xml)
     const ReplacingPatch replacing (patchReplacements);
     restoreStateXml (patch, xml);
 }
+} // namespace ostra

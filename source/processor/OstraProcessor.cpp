@@ -1,5 +1,7 @@
 #include "OstraProcessor.h"
 
+namespace ostra
+{
 OstraProcessor::OstraProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "OSTRA", createParameterLayout())
@@ -40,8 +42,10 @@ bool OstraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
         return true;
     return out == juce::AudioChannelSet::mono();
 }
+} // namespace ostra
 
+// The host's way in, which JUCE looks for outside any namespace.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new OstraProcessor();
+    return new ostra::OstraProcessor();
 }

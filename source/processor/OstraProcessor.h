@@ -1,22 +1,26 @@
 #pragma once
 
+#include "EditorModel.h"
 #include "FmAlgorithms.h"
 #include "HostPatchNotice.h"
 #include "ParameterCache.h"
 #include "ParameterLayout.h"
-#include "engine/EngineSettings.h"
 #include "engine/RenderPath.h"
+#include "engine/params/EngineSettings.h"
 #include "presets/PatchState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <vector>
 
+namespace ostra
+{
 // The instrument as the host sees it: the parameters, the patch beyond them, programs
 // and state. Each block it reads the host's transport and the parameters into plain
 // records and hands them, with the block's MIDI, to the render path. The patch's
-// state, presets and packs are the presets layer's work, on `patch`.
-class OstraProcessor : public juce::AudioProcessor
+// state, presets and packs are the presets layer's work, on `patch`. The editor sees it
+// as an EditorModel only.
+class OstraProcessor : public juce::AudioProcessor, public ostra::EditorModel
 {
 public:
     OstraProcessor();
@@ -44,63 +48,84 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Programs: the factory bank.
-    void applyFactoryPreset (int index);
+    void applyFactoryPreset (int index) override;
 
     // Patch editing (message thread).
-    std::shared_ptr<ostra::Wavetable> getOperatorTable (int op);
-    void applyFmAlgorithm (int index);
-    void setModSlot (int slot, int source, int destination, float amount);
-    int getModSource (int slot) const;
-    int getModDestination (int slot) const;
-    float getModAmount (int slot) const;
+    std::shared_ptr<ostra::Wavetable> getOperatorTable (int op) override;
+    void applyFmAlgorithm (int index) override;
+    void setModSlot (int slot, int source, int destination, float amount) override;
+    int getModSource (int slot) const override;
+    int getModDestination (int slot) const override;
+    float getModAmount (int slot) const override;
     // Returns an error text, empty on success; a file only partly used (longer than
     // an import takes) leaves a word about it in *notice.
-    juce::String loadWavetableFile (int op, const juce::File& file, juce::String* notice = nullptr);
+    juce::String loadWavetableFile (int op, const juce::File& file, juce::String* notice = nullptr) override;
     // Sets a parameter from a plain value in its own units, as the host would see an
     // edit; an unknown id or a non-finite value is ignored.
-    void setParameterPlain (const juce::String& id, float plainValue);
+    void setParameterPlain (const juce::String& id, float plainValue) override;
     void setCustomTable (int op, std::shared_ptr<ostra::Wavetable> table) { patch.setCustomTable (op, std::move (table)); }
-    juce::String getPresetName() const { return patch.getPresetName(); }
+    juce::String getPresetName() const override { return patch.getPresetName(); }
     void setPresetName (const juce::String& name) { patch.setPresetName (name); }
-    juce::String getMacroName (int index) const { return patch.getMacroName (index); }
-    void setMacroName (int index, const juce::String& name) { patch.setMacroName (index, name); }
+    juce::String getMacroName (int index) const override { return patch.getMacroName (index); }
+    void setMacroName (int index, const juce::String& name) override { patch.setMacroName (index, name); }
 
     // State, user presets and packs (message thread).
     void restoreState (const juce::XmlElement& xml);
-    bool savePresetFile (const juce::String& name);
+    bool savePresetFile (const juce::String& name) override;
     // listPosition: the file's place in listUserPresets when the caller has just
     // listed them, else -1 to look it up.
-    bool loadPresetFile (const juce::File& file, int listPosition = -1);
-    bool loadPackPreset (int pack, int preset);
-    juce::String getBankName() const;
+    bool loadPresetFile (const juce::File& file, int listPosition = -1) override;
+    bool loadPackPreset (int pack, int preset) override;
+    juce::String getBankName() const override;
+    bool isPackSelected() const override;
+    int getBankIndex() const override { return patch.bankIndex; }
+    int getPresetIndex() const override { return patch.presetIndex; }
+    const PackStore& getPacks() const override { return patch.packs; }
+    void stepPreset (int delta) override;
+    void rescanPacks() override;
+    juce::String installPack (const juce::File& packFile, juce::String& summary) override;
+
+    // What the editor shows and edits besides (published values: any thread).
+    juce::AudioProcessor& getAudioProcessor() override { return *this; }
+    juce::AudioProcessorValueTreeState& getParameterState() override { return parameters; }
+    const juce::AudioProcessorValueTreeState& getParameterState() const noexcept { return parameters; }
+    float getDisplayValue (int destination) const override;
+    float getLfoDisplayPhase (int lfo) const override;
+    int getActiveVoiceCount() const override;
+    float getPeakLevel() const override;
+    int getCurrentArpStep() const override;
+    juce::MidiKeyboardState& getKeyboardState() override { return keyboardState; }
+    std::atomic<int32_t>& arpStep (int step) override;
+    std::atomic<float>& lfoPoint (int lfo, int point) override;
+
+    // The patch beyond the parameters and the render path, for the state and preset
+    // code that works on them and for tests.
+    PatchState& getPatch() noexcept { return patch; }
+    const PatchState& getPatch() const noexcept { return patch; }
+    ostra::RenderPath& getRenderPath() noexcept { return renderPath; }
+    // The destinations' parameters, by modulation index.
+    const std::vector<juce::RangedAudioParameter*>& getDestinationParams() const noexcept { return destinationParams; }
+    // The records of the last block (audio thread, or after it).
+    const VoiceSettings& getVoiceSettings() const noexcept { return voiceSettings; }
+    const FxSettings& getFxSettings() const noexcept { return fxSettings; }
+    const ArpSettings& getArpSettings() const noexcept { return arpSettings; }
+    const ostra::Transport& getTransport() const noexcept { return transport; }
 
     // The per-block snapshot (audio thread): every field of the records but the
     // transport, from the parameters and the patch.
     void pullVoiceSettings (VoiceSettings& s);
     void pullFxSettings (FxSettings& fx);
 
-    static constexpr int numLfoPoints = ostra::numLfoPoints;
-    static constexpr int numArpSteps = ostra::numArpSteps;
     // Room for this many bytes of MIDI per piece (about 5,000 short events).
     static constexpr int midiCapacityBytes = 1 << 16;
 
+private:
     // Members, in construction order.
     juce::AudioProcessorValueTreeState parameters;
     PatchState patch { parameters };
     juce::MidiKeyboardState keyboardState;
     ostra::RenderPath renderPath;
     std::vector<juce::RangedAudioParameter*> destinationParams; // by modulation index
-
-    // What the editor reads, under the names it has always had: the render path's
-    // and the patch's members.
-    SynthEngine& engine { renderPath.engine };
-    Arpeggiator& arpeggiator { renderPath.arpeggiator };
-    std::atomic<float>& peakLevel { renderPath.peakLevel };
-    std::atomic<float> (&lfoSteps)[ostra::numLfos][numLfoPoints] { patch.lfoSteps };
-    std::atomic<int32_t> (&arpSteps)[numArpSteps] { patch.arpSteps };
-    PackStore& packs { patch.packs };
-    int32_t& bankIndex { patch.bankIndex };
-    int32_t& presetIndex { patch.presetIndex };
 
     // This block's records (audio thread).
     VoiceSettings voiceSettings;
@@ -109,7 +134,6 @@ public:
     RenderSettings renderSettings;
     ostra::Transport transport;
 
-private:
     // Marks the time a whole patch is being replaced, on the message thread.
     struct ReplacingPatch
     {
@@ -146,6 +170,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraProcessor)
 };
-
-// Made by the editor's layer (ui/), which the processor does not include.
-juce::AudioProcessorEditor* createOstraEditor (OstraProcessor& processor);
+} // namespace ostra

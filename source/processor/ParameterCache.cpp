@@ -2,6 +2,8 @@
 
 #include "engine/params/ParameterList.h"
 
+namespace ostra
+{
 ParameterCache ParameterCache::bind (const juce::AudioProcessorValueTreeState& tree)
 {
     // A parameter missing from the layout is a programming error; in a release
@@ -58,3 +60,4 @@ void ParameterCache::fill (ostra::PatchRecords& records) const noexcept
     if (records.render != nullptr)
         fillFrom (renderEntries);
 }
+} // namespace ostra

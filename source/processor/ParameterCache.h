@@ -6,6 +6,8 @@
 #include <atomic>
 #include <vector>
 
+namespace ostra
+{
 // The raw-value atomics of every parameter the audio thread reads each block, looked
 // up once when the processor is built, so a block never composes an id string or
 // searches the tree. Values are still loaded fresh every block.
@@ -43,14 +45,14 @@ private:
     std::vector<Entry>& entriesFor (ostra::ParamRecord record);
 };
 
-// Reading rules shared by every snapshot: a flag is a raw value above 0.5, an index
-// the raw value truncated toward zero. A non-finite value reads as 0, and an index
-// is kept inside int range, so a damaged value can never become a wild array index.
+// Reading rules shared by every snapshot: an index is the raw value truncated toward
+// zero. A non-finite value reads as 0, and an index is kept inside int range, so a
+// damaged value can never become a wild array index.
 inline float rawValue (ParameterCache::Raw p) noexcept
 {
     const float v = p->load (std::memory_order_relaxed);
     return std::isfinite (v) ? v : 0.0f;
 }
 
-inline bool flagValue (ParameterCache::Raw p) noexcept { return ostra::detail::fromParameterValue<bool> (rawValue (p)); }
 inline int indexValue (ParameterCache::Raw p) noexcept { return ostra::detail::fromParameterValue<int> (rawValue (p)); }
+} // namespace ostra

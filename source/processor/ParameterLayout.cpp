@@ -1,5 +1,7 @@
 #include "ParameterLayout.h"
 
+namespace ostra
+{
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -26,3 +28,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     }
     return layout;
 }
+} // namespace ostra

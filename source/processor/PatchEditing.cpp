@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ostra
+{
 namespace
 {
 using ostra::customTableChoice;
@@ -106,3 +108,4 @@ juce::String OstraProcessor::loadWavetableFile (int op, const juce::File& file, 
     setParameterPlain (operatorParamId (op, "on"), 1.0f);
     return {};
 }
+} // namespace ostra

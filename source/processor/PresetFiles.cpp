@@ -2,6 +2,8 @@
 #include "presets/BankSelection.h"
 #include "presets/PresetLoading.h"
 
+namespace ostra
+{
 bool OstraProcessor::savePresetFile (const juce::String& name) { return saveUserPreset (patch, name); }
 
 // A load marks itself for the host (which reads every value again afterwards) and
@@ -23,7 +25,8 @@ bool OstraProcessor::loadPresetFile (const juce::File& file, int listPosition)
 
 bool OstraProcessor::loadPackPreset (int pack, int preset)
 {
-    return loadWholePatch ([&] { return ::loadPackPreset (patch, pack, preset); });
+    return loadWholePatch ([&] { return ostra::loadPackPreset (patch, pack, preset); });
 }
 
 juce::String OstraProcessor::getBankName() const { return bankName (patch); }
+} // namespace ostra

@@ -5,6 +5,8 @@
 #include "presets/FactoryPreset.h"
 #include "presets/UserPresets.h"
 
+namespace ostra
+{
 namespace
 {
 int wrap (int x, int count)
@@ -23,60 +25,62 @@ void stepThrough (int count, int position, int delta, Load&& load)
             return;
 }
 
-bool isListedPack (const OstraProcessor& p)
+bool isListedPack (const PatchState& patch)
 {
-    return p.bankIndex >= 0 && p.bankIndex < p.packs.size();
+    return patch.bankIndex >= 0 && patch.bankIndex < patch.packs.size();
 }
 } // namespace
 
 void keepingPackSelection (OstraProcessor& processor, const std::function<void()>& change)
 {
-    auto& packs = processor.packs;
-    const bool named = processor.bankIndex == PatchState::namedPack;
-    const bool packSelected = isListedPack (processor);
-    const auto selectedFile = packSelected ? packs[processor.bankIndex].file : juce::File();
+    auto& patch = processor.getPatch();
+    auto& packs = patch.packs;
+    const bool named = patch.bankIndex == PatchState::namedPack;
+    const bool packSelected = isListedPack (patch);
+    const auto selectedFile = packSelected ? packs[patch.bankIndex].file : juce::File();
 
     change();
 
     if (named)
     {
-        selectNamedPack (processor.patch);
+        selectNamedPack (patch);
         return;
     }
-    if (processor.bankIndex < 0)
+    if (patch.bankIndex < 0)
         return;
     for (int i = 0; i < packs.size(); ++i)
     {
         if (packSelected && packs[i].file == selectedFile)
         {
-            processor.bankIndex = i;
+            patch.bankIndex = i;
             return;
         }
     }
-    processor.bankIndex = PatchState::factoryBank;
+    patch.bankIndex = PatchState::factoryBank;
 }
 
 void stepPreset (OstraProcessor& p, int delta)
 {
     delta = delta < 0 ? -1 : 1;
-    selectNamedPack (p.patch);
+    auto& patch = p.getPatch();
+    selectNamedPack (patch);
 
-    if (isListedPack (p))
+    if (isListedPack (patch))
     {
-        const int pack = p.bankIndex;
-        const int count = (int) p.packs[pack].presets.size();
+        const int pack = patch.bankIndex;
+        const int count = (int) patch.packs[pack].presets.size();
         if (count > 0)
         {
             // A pack file that changed since it was listed is read once for the step,
             // not once for each of its presets tried; one that no longer holds the
             // pack as listed has nothing to load.
-            if (p.packs.holdsAsListed (pack))
-                stepThrough (count, p.presetIndex, delta, [&p, pack] (int i) { return p.loadPackPreset (pack, i); });
+            if (patch.packs.holdsAsListed (pack))
+                stepThrough (count, patch.presetIndex, delta, [&p, pack] (int i) { return p.loadPackPreset (pack, i); });
             return;
         }
     }
 
-    if (p.bankIndex == PatchState::userBank)
+    if (patch.bankIndex == PatchState::userBank)
     {
         // The folder may have changed since the last load: the position is found by
         // name in the list as it is now.
@@ -84,7 +88,7 @@ void stepPreset (OstraProcessor& p, int delta)
         if (! list.isEmpty())
         {
             const auto name = p.getPresetName();
-            int position = p.presetIndex;
+            int position = patch.presetIndex;
             for (int i = list.size(); --i >= 0;)
             {
                 if (list[i].getFileNameWithoutExtension() == name)
@@ -102,9 +106,10 @@ void stepPreset (OstraProcessor& p, int delta)
     // longer matches (saved under a new name) starts again from an end of the bank.
     const auto& bank = getFactoryBank();
     const int count = (int) bank.size();
-    const int index = p.presetIndex;
-    if (p.bankIndex == PatchState::factoryBank && index >= 0 && index < count && bank[(size_t) index].name == p.getPresetName())
+    const int index = patch.presetIndex;
+    if (patch.bankIndex == PatchState::factoryBank && index >= 0 && index < count && bank[(size_t) index].name == p.getPresetName())
         p.applyFactoryPreset (wrap (index + delta, count));
     else
         p.applyFactoryPreset (delta > 0 ? 0 : count - 1);
 }
+} // namespace ostra

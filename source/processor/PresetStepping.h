@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace ostra
+{
 class OstraProcessor;
 
 // Moving through the banks: what the top bar's arrows and the preset menu do to the
@@ -18,3 +20,4 @@ void keepingPackSelection (OstraProcessor& processor, const std::function<void()
 // listed once per step and each file is read only as far as it can be a preset, so a
 // step costs little however many files, or files of whatever size, the folder holds.
 void stepPreset (OstraProcessor& processor, int delta);
+} // namespace ostra

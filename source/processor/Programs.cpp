@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace ostra
+{
 // The host's programs are the factory bank.
 
 int OstraProcessor::getNumPrograms() { return (int) getFactoryBank().size(); }
@@ -62,3 +64,4 @@ void OstraProcessor::applyFactoryPreset (int index)
     patch.bankIndex = PatchState::factoryBank;
     patch.presetIndex = index;
 }
+} // namespace ostra

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ostra
+{
 // The per-block copies of the parameters into the engine's plain records. Every
 // value is read fresh each block through the pointers bound at construction.
 
@@ -78,3 +80,4 @@ std::shared_ptr<ostra::Wavetable> OstraProcessor::getOperatorTable (int op)
         return nullptr;
     return bank[(size_t) juce::jlimit (0, (int) bank.size() - 1, choice)];
 }
+} // namespace ostra

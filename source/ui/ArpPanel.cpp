@@ -2,7 +2,7 @@
 
 #include "Palette.h"
 #include "StepLane.h"
-#include "processor/OstraProcessor.h"
+#include "processor/EditorModel.h"
 
 namespace ostra::ui
 {
@@ -12,7 +12,7 @@ namespace
     // About 20 % rests and 15 % accents off the beats.
     constexpr float restBelow = 0.2f, accentBelow = 0.35f;
 
-    juce::TextButton* makeButton (PageBase& page, const juce::String& text, const juce::String& tooltip,
+    juce::TextButton* makeButton (Page& page, const juce::String& text, const juce::String& tooltip,
                                   juce::Rectangle<int> bounds)
     {
         auto* button = page.own (std::make_unique<juce::TextButton> (text), bounds);
@@ -32,7 +32,7 @@ int randomStepValue (int step, float r)
     return note;
 }
 
-ArpPanel::ArpPanel (OstraProcessor& p, RefreshRegistry& r) : PageBase (p, r)
+ArpPanel::ArpPanel (EditorModel& p, RefreshRegistry& r) : Page (p, r)
 {
     addSection ({ 0, 0, 600, 224 }, "ARPEGGIATOR", palette::accent, 32);
 
@@ -83,15 +83,15 @@ ArpPanel::~ArpPanel() = default;
 
 void ArpPanel::resetSteps()
 {
-    for (auto& step : processor.arpSteps)
-        step.exchange (note);
+    for (int i = 0; i < ostra::numArpSteps; ++i)
+        processor.arpStep (i).exchange (note);
 }
 
 void ArpPanel::randomiseSteps()
 {
     // One generator per thread, seeded by JUCE on its first use.
     thread_local juce::Random random;
-    for (int i = 0; i < OstraProcessor::numArpSteps; ++i)
-        processor.arpSteps[i].exchange (randomStepValue (i, random.nextFloat()));
+    for (int i = 0; i < ostra::numArpSteps; ++i)
+        processor.arpStep (i).exchange (randomStepValue (i, random.nextFloat()));
 }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageBase.h"
+#include "Page.h"
 
 #include <functional>
 
@@ -16,10 +16,10 @@ int randomStepValue (int step, float r);
 // The arpeggiator's pop-over: on/off, mode, rate, latch, four knobs, the step lane
 // and two buttons that reset or scatter the steps. It is a page, so the editor's
 // timer refreshes its knobs only while it shows.
-class ArpPanel : public PageBase
+class ArpPanel : public Page
 {
 public:
-    ArpPanel (OstraProcessor& processor, RefreshRegistry& registry);
+    ArpPanel (EditorModel& processor, RefreshRegistry& registry);
     ~ArpPanel() override;
 
     // Every step back to a plain note.

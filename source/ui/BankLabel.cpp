@@ -1,12 +1,12 @@
 #include "BankLabel.h"
 
 #include "presets/BankSelection.h"
-#include "processor/OstraProcessor.h"
+#include "processor/EditorModel.h"
 
 namespace ostra::ui
 {
-juce::String bankLabelText (const OstraProcessor& processor)
+juce::String bankLabelText (EditorModel& processor)
 {
-    return processor.getBankName().toUpperCase() + (isPackSelected (processor.patch) ? "  PACK" : "");
+    return processor.getBankName().toUpperCase() + (processor.isPackSelected() ? "  PACK" : "");
 }
 }

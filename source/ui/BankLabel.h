@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-class OstraProcessor;
+namespace ostra
+{
+class EditorModel;
+}
 
 namespace ostra::ui
 {
@@ -11,5 +14,5 @@ namespace ostra::ui
 // the suffix follows the same test, so a bank index that names no installed pack
 // (after a rescan) reads FACTORY, never "FACTORY  PACK". The one place the editor
 // reads the bank selection.
-juce::String bankLabelText (const OstraProcessor& processor);
+juce::String bankLabelText (EditorModel& processor);
 }

@@ -1,6 +1,10 @@
 #include "OstraEditor.h"
+#include "processor/EditorModel.h"
 
-juce::AudioProcessorEditor* createOstraEditor (OstraProcessor& processor)
+namespace ostra
 {
-    return new OstraEditor (processor);
+juce::AudioProcessorEditor* createOstraEditor (EditorModel& model)
+{
+    return new ui::OstraEditor (model);
 }
+} // namespace ostra

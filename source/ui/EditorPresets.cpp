@@ -6,10 +6,10 @@
 #include "TopBar.h"
 #include "presets/PackStore.h"
 #include "presets/UserPresets.h"
-#include "processor/OstraProcessor.h"
-#include "processor/PresetStepping.h"
+#include "processor/EditorModel.h"
 
-using namespace ostra::ui;
+namespace ostra::ui
+{
 
 namespace
 {
@@ -30,12 +30,12 @@ void warn (const juce::String& title, const juce::String& text, juce::Component*
 
 void OstraEditor::stepPreset (int delta)
 {
-    ::stepPreset (processor, delta);
+    processor.stepPreset (delta);
 }
 
 void OstraEditor::rescanPacks()
 {
-    keepingPackSelection (processor, [this] { processor.packs.rescan(); });
+    processor.rescanPacks();
 }
 
 void OstraEditor::showPresetMenu()
@@ -44,11 +44,11 @@ void OstraEditor::showPresetMenu()
         return;
 
     rescanPacks();
-    const PresetSelection selection { processor.getPresetName(), processor.bankIndex, processor.presetIndex };
+    const PresetSelection selection { processor.getPresetName(), processor.getBankIndex(), processor.getPresetIndex() };
     const auto userPresets = listUserPresets();
 
     // A pop-up menu takes no look-and-feel from the component it opens on.
-    auto menu = buildPresetMenu (selection, processor.packs, userPresets);
+    auto menu = buildPresetMenu (selection, processor.getPacks(), userPresets);
     menu.setLookAndFeel (&lookAndFeel);
 
     juce::Component::SafePointer<OstraEditor> editor (this);
@@ -81,7 +81,7 @@ void OstraEditor::handlePresetMenuResult (int id, const juce::Array<juce::File>&
         case Kind::userPreset:
             // Ids name entries of the list the menu showed; one beyond it loads nothing.
             if (choice.index < userPresets.size())
-                processor.loadPresetFile (userPresets[choice.index]);
+                processor.loadPresetFile (userPresets[choice.index], -1);
             break;
     }
 }
@@ -171,8 +171,8 @@ void OstraEditor::showPackInstallResult (const juce::File& chosen)
     if (! chosen.existsAsFile())
         return;
 
-    juce::String summary, error;
-    keepingPackSelection (processor, [&] { error = processor.packs.installPack (chosen, &summary); });
+    juce::String summary;
+    const auto error = processor.installPack (chosen, summary);
 
     if (error.isNotEmpty())
         warn ("Couldn't install the pack", error, this);
@@ -181,3 +181,4 @@ void OstraEditor::showPackInstallResult (const juce::File& chosen)
                       "Installed " + summary + ".\nYou'll find it under Packs in the preset menu." },
                     this);
 }
+} // namespace ostra::ui

@@ -4,9 +4,10 @@
 #include "Content.h"
 #include "LevelReadout.h"
 #include "TopBar.h"
-#include "processor/OstraProcessor.h"
+#include "processor/EditorModel.h"
 
-using namespace ostra::ui;
+namespace ostra::ui
+{
 
 namespace
 {
@@ -42,8 +43,8 @@ void OstraEditor::timerCallback()
 
 void OstraEditor::refreshReadout()
 {
-    const float level = processor.peakLevel.load (std::memory_order_relaxed);
-    const int voices = processor.engine.activeVoiceCount.load (std::memory_order_relaxed);
+    const float level = processor.getPeakLevel();
+    const int voices = processor.getActiveVoiceCount();
     if (std::abs (level - shownLevel) > levelTolerance || voices != shownVoices)
     {
         shownLevel = level;
@@ -51,3 +52,4 @@ void OstraEditor::refreshReadout()
         canvas->repaint (readoutArea);
     }
 }
+} // namespace ostra::ui

@@ -2,7 +2,7 @@
 
 #include "Palette.h"
 #include "RawValue.h"
-#include "processor/OstraProcessor.h"
+#include "processor/EditorModel.h"
 
 #include <cstring>
 
@@ -24,7 +24,7 @@ float envTimeScale (float seconds)
     return std::sqrt (juce::jmax (seconds, 0.0f) / longestStage);
 }
 
-EnvView::EnvView (OstraProcessor& p, const juce::String& a, const juce::String& d, const juce::String& s,
+EnvView::EnvView (EditorModel& p, const juce::String& a, const juce::String& d, const juce::String& s,
                   const juce::String& r, juce::Colour c)
     : processor (p), attackId (a), decayId (d), sustainId (s), releaseId (r), colour (c)
 {
@@ -35,7 +35,7 @@ bool EnvView::refresh()
     float now[4] {};
     const juce::String* ids[4] { &attackId, &decayId, &sustainId, &releaseId };
     for (int i = 0; i < 4; ++i)
-        now[i] = loadRawValue (processor.parameters.getRawParameterValue (*ids[i]));
+        now[i] = loadRawValue (processor.getParameterState().getRawParameterValue (*ids[i]));
 
     if (std::memcmp (now, shown, sizeof (shown)) == 0)
         return false;

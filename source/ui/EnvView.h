@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class OstraProcessor;
+namespace ostra
+{
+class EditorModel;
+}
 
 namespace ostra::ui
 {
@@ -15,7 +18,7 @@ float envTimeScale (float seconds);
 class EnvView : public juce::Component
 {
 public:
-    EnvView (OstraProcessor& processor, const juce::String& attackId, const juce::String& decayId,
+    EnvView (EditorModel& processor, const juce::String& attackId, const juce::String& decayId,
              const juce::String& sustainId, const juce::String& releaseId, juce::Colour colour);
 
     // Takes the four values and repaints when any of them changed at all; returns
@@ -24,7 +27,7 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    OstraProcessor& processor;
+    EditorModel& processor;
     const juce::String attackId, decayId, sustainId, releaseId;
     const juce::Colour colour;
     // Attack, decay and release in seconds and sustain 0..1, as last drawn.

@@ -3,7 +3,8 @@
 #include "FilterResponse.h"
 #include "Palette.h"
 #include "RawValue.h"
-#include "processor/OstraProcessor.h"
+#include "engine/params/ParameterList.h"
+#include "processor/EditorModel.h"
 
 namespace ostra::ui
 {
@@ -11,14 +12,14 @@ namespace
 {
     // The engine's published value of a destination: the newest sounding voice's
     // modulated value, or the plain value when no voice sounds; -1 for no destination.
-    float publishedValue (const OstraProcessor& processor, int destination)
+    float publishedValue (EditorModel& processor, int destination)
     {
-        return destination > 0 ? processor.engine.displayValues[destination].load (std::memory_order_relaxed) : -1.0f;
+        return destination > 0 ? processor.getDisplayValue (destination) : -1.0f;
     }
 
-    float plainValue (const OstraProcessor& processor, const juce::String& id)
+    float plainValue (EditorModel& processor, const juce::String& id)
     {
-        return loadRawValue (processor.parameters.getRawParameterValue (id));
+        return loadRawValue (processor.getParameterState().getRawParameterValue (id));
     }
 
     // 20 Hz to 20 kHz on a logarithmic axis; +18 dB at the top, -36 dB at the bottom.
@@ -26,7 +27,7 @@ namespace
     constexpr float topDb = 18.0f, rangeDb = 54.0f;
 }
 
-FilterView::FilterView (OstraProcessor& p)
+FilterView::FilterView (EditorModel& p)
     : processor (p),
       cutoffDestination (modDestinationIndex ("flt_cutoff")),
       resonanceDestination (modDestinationIndex ("flt_res"))
@@ -62,7 +63,7 @@ void FilterView::paint (juce::Graphics& g)
     const float plotH = juce::jmax (h - 12.0f, 0.0f);
 
     float fc = 1000.0f;
-    if (auto* param = processor.parameters.getParameter ("flt_cutoff"))
+    if (auto* param = processor.getParameterState().getParameter ("flt_cutoff"))
     {
         const auto& range = param->getNormalisableRange();
         fc = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, shownCutoff)));

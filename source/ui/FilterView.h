@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class OstraProcessor;
+namespace ostra
+{
+class EditorModel;
+}
 
 namespace ostra::ui
 {
@@ -11,7 +14,7 @@ namespace ostra::ui
 class FilterView : public juce::Component
 {
 public:
-    explicit FilterView (OstraProcessor& processor);
+    explicit FilterView (EditorModel& processor);
 
     // Takes the current values and repaints when the curve would change; returns
     // whether it repainted.
@@ -19,7 +22,7 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    OstraProcessor& processor;
+    EditorModel& processor;
     float shownCutoff = -1.0f;    // normalised 0..1
     float shownResonance = -1.0f; // normalised 0..1
     int shownType = -1;

@@ -4,7 +4,8 @@
 #include "Palette.h"
 #include "RawValue.h"
 #include "StyleColours.h"
-#include "processor/OstraProcessor.h"
+#include "engine/params/ChoiceLists.h"
+#include "processor/EditorModel.h"
 
 namespace ostra::ui
 {
@@ -36,7 +37,7 @@ juce::Rectangle<int> effectKnobBounds (int section, int knobCount, int knob, int
     return { x, y, cellWidth - 12, rowHeight - 8 };
 }
 
-FxPage::FxPage (OstraProcessor& p, RefreshRegistry& r) : PageBase (p, r)
+FxPage::FxPage (EditorModel& p, RefreshRegistry& r) : Page (p, r)
 {
     const juce::StringArray noMode;
     addEffectSection (0, "DRIVE", "drv_on", styleAdjustedColour (juce::Colour (0xFFFF5C5C)), "drv_mode", driveModeChoices(),
@@ -92,7 +93,7 @@ void FxPage::addEffectSection (int section, const juce::String& title, const juc
 
 void FxPage::paint (juce::Graphics& g)
 {
-    PageBase::paint (g);
+    Page::paint (g);
 
     // Arrows in the gaps between neighbours, in signal order; none from the end of the
     // top row to the start of the bottom one.
@@ -109,7 +110,7 @@ void FxPage::paint (juce::Graphics& g)
 
 void FxPage::updateDelaySync()
 {
-    const bool sync = loadRawValue (processor.parameters.getRawParameterValue ("dly_sync")) > 0.5f;
+    const bool sync = loadRawValue (processor.getParameterState().getRawParameterValue ("dly_sync")) > 0.5f;
 
     if (timeKnob != nullptr && timeKnob->isEnabled() == sync)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageBase.h"
+#include "Page.h"
 
 namespace ostra::ui
 {
@@ -11,10 +11,10 @@ juce::Rectangle<int> effectKnobBounds (int section, int knobCount, int knob, int
 
 // The drive stage and the seven effects as eight sections in signal order, each with
 // its on/off switch in front of its title, with arrows between neighbours.
-class FxPage : public PageBase
+class FxPage : public Page
 {
 public:
-    FxPage (OstraProcessor& processor, RefreshRegistry& registry);
+    FxPage (EditorModel& processor, RefreshRegistry& registry);
     ~FxPage() override;
 
     void paint (juce::Graphics&) override;

@@ -1,7 +1,6 @@
 #include "KnobMenu.h"
 
-#include "ModKnob.h"
-#include "processor/OstraProcessor.h"
+#include "engine/params/ChoiceLists.h"
 
 namespace ostra::ui
 {
@@ -16,16 +15,6 @@ namespace
     {
         return (percent > 0 ? "+" : "") + juce::String (percent) + "%";
     }
-}
-
-KnobMenuContent knobMenuContent (const ModKnob& knob)
-{
-    KnobMenuContent content;
-    content.header = knob.label.isNotEmpty() ? knob.label : knob.paramId;
-    content.modulatable = knob.modulatable;
-    for (int slot : knob.routes)
-        content.routes.push_back ({ knob.processor.getModSource (slot), knob.processor.getModAmount (slot) });
-    return content;
 }
 
 juce::PopupMenu buildKnobMenu (const KnobMenuContent& content)
@@ -62,37 +51,27 @@ juce::PopupMenu buildKnobMenu (const KnobMenuContent& content)
     return menu;
 }
 
-void handleKnobMenuResult (ModKnob* knob, int result, const juce::Array<int>& routes)
+KnobMenuAnswer readKnobMenuResult (int result, const juce::Array<int>& routes)
 {
     using namespace knobMenuIds;
-    if (knob == nullptr || result == 0)
-        return;
-
+    using Kind = KnobMenuAnswer::Kind;
     if (result == resetToDefault)
-    {
-        if (auto* param = knob->processor.parameters.getParameter (knob->paramId))
-            param->setValueNotifyingHost (param->getDefaultValue());
-        return;
-    }
-
+        return { Kind::resetToDefault };
     if (result < firstRouteId)
-        return;
+        return {};
 
     const int k = (result - firstRouteId) / routeIdStride;
     if (k >= routes.size())
-        return;
+        return {};
 
     const int slot = routes.getUnchecked (k);
     const int action = (result - firstRouteId) % routeIdStride;
     if (action == invertAction)
-        knob->setRouteAmount (slot, -knob->processor.getModAmount (slot));
-    else if (action == removeAction)
-        knob->processor.setModSlot (slot, 0, 0, 0.0f);
-    else if (action >= lowestAmountAction)
-        knob->setRouteAmount (slot, (float) (action - amountActionOffset) / 100.0f);
-    else
-        return;
-
-    knob->refresh();
+        return { Kind::invertRoute, slot };
+    if (action == removeAction)
+        return { Kind::removeRoute, slot };
+    if (action >= lowestAmountAction)
+        return { Kind::setRouteAmount, slot, (float) (action - amountActionOffset) / 100.0f };
+    return {};
 }
 }

@@ -3,12 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <vector>
 
-// The context menu of a ModKnob: what it lists, how it is built and what its answer
-// does. Building and answering are plain functions, so they work without a window.
+// The context menu of a knob: what it lists, how it is built and what its answer
+// asks for. Building and reading are plain functions, so they work without a window.
 namespace ostra::ui
 {
-class ModKnob;
-
 struct KnobMenuRoute
 {
     int source = 0;
@@ -36,13 +34,19 @@ namespace knobMenuIds
     constexpr int amountActionOffset = 110;
 }
 
-KnobMenuContent knobMenuContent (const ModKnob& knob);
-
 juce::PopupMenu buildKnobMenu (const KnobMenuContent& content);
 
-// Acts on a menu answer. `routes` is the knob's route list copied when the menu
-// opened: ids name a route by its place in that list, so a route removed elsewhere
-// in the meantime does not shift the others. A knob that is gone (null), a dismissed
-// menu (0) or an id that names nothing changes nothing.
-void handleKnobMenuResult (ModKnob* knob, int result, const juce::Array<int>& routes);
+// What a menu answer asks for.
+struct KnobMenuAnswer
+{
+    enum class Kind { nothing, resetToDefault, invertRoute, removeRoute, setRouteAmount };
+    Kind kind = Kind::nothing;
+    int slot = 0;        // the route's modulation slot
+    float amount = 0.0f; // for setRouteAmount
+};
+
+// `routes` is the knob's route list copied when the menu opened: ids name a route by
+// its place in that list, so a route removed elsewhere in the meantime does not shift
+// the others. A dismissed menu (0) or an id that names nothing asks for nothing.
+KnobMenuAnswer readKnobMenuResult (int result, const juce::Array<int>& routes);
 }

@@ -4,9 +4,10 @@
 #include "Palette.h"
 #include "RawValue.h"
 #include "StyleColours.h"
-#include "engine/Lfo.h"
-#include "engine/ModIndices.h"
-#include "processor/OstraProcessor.h"
+#include "engine/params/ModIndices.h"
+#include "engine/params/ParameterIds.h"
+#include "engine/voice/Lfo.h"
+#include "processor/EditorModel.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace ostra::ui
 {
 namespace
 {
-    constexpr int numPoints = OstraProcessor::numLfoPoints;
+    constexpr int numPoints = ostra::numLfoPoints;
     constexpr int curvePoints = 201;
     // A phase moved by less than this does not move the marker by a pixel.
     constexpr float phaseRepaintThreshold = 0.001f;
@@ -50,12 +51,12 @@ namespace
     }
 }
 
-LfoEditor::LfoEditor (OstraProcessor& p, int lfo)
+LfoEditor::LfoEditor (EditorModel& p, int lfo)
     : processor (p),
       lfoIndex (lfo),
-      shapeValue (p.parameters.getRawParameterValue (lfoParamId (lfo, "shape"))),
-      phaseValue (p.parameters.getRawParameterValue (lfoParamId (lfo, "phase"))),
-      smoothValue (p.parameters.getRawParameterValue (lfoParamId (lfo, "smooth")))
+      shapeValue (p.getParameterState().getRawParameterValue (lfoParamId (lfo, "shape"))),
+      phaseValue (p.getParameterState().getRawParameterValue (lfoParamId (lfo, "phase"))),
+      smoothValue (p.getParameterState().getRawParameterValue (lfoParamId (lfo, "smooth")))
 {
 }
 
@@ -71,7 +72,7 @@ bool LfoEditor::refresh()
     if (! isVisible())
         return false;
 
-    const float phase = processor.engine.lfoDisplayPhases[lfoIndex].load (std::memory_order_relaxed);
+    const float phase = processor.getLfoDisplayPhase (lfoIndex);
     const int shape = getShape();
     if (std::abs (phase - shownPhase) <= phaseRepaintThreshold && shape == shownShape)
         return false;
@@ -100,7 +101,7 @@ void LfoEditor::drawShapeAt (juce::Point<int> position, bool snapToQuarters)
     if (plot.width <= 0.0f || plot.height <= 0.0f)
         return;
 
-    auto& points = processor.lfoSteps[lfoIndex];
+    auto point = [this] (int i) -> std::atomic<float>& { return processor.lfoPoint (lfoIndex, i); };
     const int shape = getShape();
     if (shape != customShape)
     {
@@ -113,7 +114,7 @@ void LfoEditor::drawShapeAt (juce::Point<int> position, bool snapToQuarters)
             settings.shape = shape;
             const LfoState state;
             for (int i = 0; i < numPoints; ++i)
-                points[i].exchange (juce::jlimit (-1.0f, 1.0f,
+                point (i).exchange (juce::jlimit (-1.0f, 1.0f,
                                                   evaluateLfoShape (settings, state, ((float) i + 0.5f) / (float) numPoints)));
         }
         processor.setParameterPlain (lfoParamId (lfoIndex, "shape"), (float) customShape);
@@ -129,7 +130,7 @@ void LfoEditor::drawShapeAt (juce::Point<int> position, bool snapToQuarters)
 
     if (lastIndex < 0 || lastIndex == c)
     {
-        points[c].exchange (v);
+        point (c).exchange (v);
     }
     else
     {
@@ -138,7 +139,7 @@ void LfoEditor::drawShapeAt (juce::Point<int> position, bool snapToQuarters)
         for (int i = from; i <= to; ++i)
         {
             const float t = (float) (i - lastIndex) / (float) (c - lastIndex);
-            points[i].exchange (juce::jlimit (-1.0f, 1.0f, lastValue + t * (v - lastValue)));
+            point (i).exchange (juce::jlimit (-1.0f, 1.0f, lastValue + t * (v - lastValue)));
         }
     }
 
@@ -169,7 +170,7 @@ void LfoEditor::paint (juce::Graphics& g)
     settings.shape = shape;
     settings.phase = loadRawValue (phaseValue);
     for (int i = 0; i < numPoints; ++i)
-        settings.points[i] = processor.lfoSteps[lfoIndex][i].load (std::memory_order_relaxed);
+        settings.points[i] = processor.lfoPoint (lfoIndex, i).load (std::memory_order_relaxed);
     const float smooth = loadRawValue (smoothValue);
 
     const float barWidth = E / (float) numPoints - 2.0f;

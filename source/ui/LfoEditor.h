@@ -3,7 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 
-class OstraProcessor;
+namespace ostra
+{
+class EditorModel;
+}
 
 namespace ostra::ui
 {
@@ -17,7 +20,7 @@ class LfoEditor : public juce::Component
 public:
     static constexpr int customShape = 7;
 
-    LfoEditor (OstraProcessor& processor, int lfoIndex);
+    LfoEditor (EditorModel& processor, int lfoIndex);
     ~LfoEditor() override;
 
     // The LFO's shape: 0 Sine, 1 Triangle, 2 Saw Up, 3 Saw Down, 4 Square, 5 S&H,
@@ -41,7 +44,7 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    OstraProcessor& processor;
+    EditorModel& processor;
     const int lfoIndex;
     float shownPhase = 0.0f;
     int shownShape = -1;

@@ -10,7 +10,9 @@
 #include "SliderAttachment.h"
 #include "SourceDrag.h"
 #include "StyleColours.h"
-#include "processor/OstraProcessor.h"
+#include "engine/params/ParameterIds.h"
+#include "engine/params/ParameterList.h"
+#include "processor/EditorModel.h"
 
 namespace ostra::ui
 {
@@ -31,9 +33,9 @@ namespace
         return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
     }
 
-    juce::RangedAudioParameter* amountParameter (OstraProcessor& processor, int slot)
+    juce::RangedAudioParameter* amountParameter (EditorModel& processor, int slot)
     {
-        return processor.parameters.getParameter (modSlotParamId (slot, "amt"));
+        return processor.getParameterState().getParameter (modSlotParamId (slot, "amt"));
     }
 }
 
@@ -120,7 +122,7 @@ void ModKnob::KnobSlider::endAmountDrag()
 }
 
 //==============================================================================
-ModKnob::ModKnob (OstraProcessor& p, const juce::String& id, const juce::String& labelText, juce::Colour colour)
+ModKnob::ModKnob (EditorModel& p, const juce::String& id, const juce::String& labelText, juce::Colour colour)
     : processor (p),
       paramId (id),
       label (labelText),
@@ -134,7 +136,7 @@ ModKnob::ModKnob (OstraProcessor& p, const juce::String& id, const juce::String&
     slider.setPopupDisplayEnabled (true, true, nullptr, hoverPopupTimeoutMs);
     slider.setRotaryParameters (rotaryStart, rotaryEnd, true);
 
-    if (auto* param = processor.parameters.getParameter (paramId))
+    if (auto* param = processor.getParameterState().getParameter (paramId))
     {
         const auto& range = param->getNormalisableRange();
         if (range.start < 0.0f && range.end > 0.0f)
@@ -142,7 +144,7 @@ ModKnob::ModKnob (OstraProcessor& p, const juce::String& id, const juce::String&
     }
 
     addAndMakeVisible (slider);
-    attachment = attachSlider (processor.parameters, paramId, slider);
+    attachment = attachSlider (processor.getParameterState(), paramId, slider);
 
     if (modulatable)
         slider.setTooltip (label + ": drag a source here to modulate. Alt-drag sets the amount, right-click for options.");
@@ -234,7 +236,7 @@ bool ModKnob::refresh()
 
     auto newRoutes = routeSlotsFor (processor, destination);
     const float signature = routeSignatureOf (processor, newRoutes);
-    const float value = newRoutes.isEmpty() ? -1.0f : processor.engine.displayValues[destination].load (std::memory_order_relaxed);
+    const float value = newRoutes.isEmpty() ? -1.0f : processor.getDisplayValue (destination);
     const bool match = hoveredSource > 0 && anySlotHasSource (processor, newRoutes, hoveredSource);
 
     if (newRoutes == routes && std::abs (signature - routeSignature) <= 0.0001f
@@ -253,6 +255,37 @@ void ModKnob::setRouteAmount (int slot, float amount)
 {
     // An unknown slot names no parameter and is ignored there.
     processor.setParameterPlain (modSlotParamId (slot, "amt"), juce::jlimit (-1.0f, 1.0f, amount));
+}
+
+KnobMenuContent knobMenuContent (const ModKnob& knob)
+{
+    KnobMenuContent content;
+    content.header = knob.label.isNotEmpty() ? knob.label : knob.paramId;
+    content.modulatable = knob.modulatable;
+    for (int slot : knob.routes)
+        content.routes.push_back ({ knob.processor.getModSource (slot), knob.processor.getModAmount (slot) });
+    return content;
+}
+
+void handleKnobMenuResult (ModKnob* knob, int result, const juce::Array<int>& routes)
+{
+    using Kind = KnobMenuAnswer::Kind;
+    const auto answer = readKnobMenuResult (result, routes);
+    if (knob == nullptr || answer.kind == Kind::nothing)
+        return;
+
+    switch (answer.kind)
+    {
+        case Kind::resetToDefault:
+            if (auto* param = knob->processor.getParameterState().getParameter (knob->paramId))
+                param->setValueNotifyingHost (param->getDefaultValue());
+            return;
+        case Kind::invertRoute:    knob->setRouteAmount (answer.slot, -knob->processor.getModAmount (answer.slot)); break;
+        case Kind::removeRoute:    knob->processor.setModSlot (answer.slot, 0, 0, 0.0f); break;
+        case Kind::setRouteAmount: knob->setRouteAmount (answer.slot, answer.amount); break;
+        case Kind::nothing:        return;
+    }
+    knob->refresh();
 }
 
 void ModKnob::showMenu()

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "KnobMenu.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 
-class OstraProcessor;
+namespace ostra
+{
+class EditorModel;
+}
 
 namespace ostra::ui
 {
@@ -41,7 +46,7 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobSlider)
     };
 
-    ModKnob (OstraProcessor& processor, const juce::String& paramId, const juce::String& label, juce::Colour colour);
+    ModKnob (EditorModel& processor, const juce::String& paramId, const juce::String& label, juce::Colour colour);
     ~ModKnob() override;
 
     void paint (juce::Graphics&) override;
@@ -63,7 +68,7 @@ public:
     // Opens the menu of this knob's routes, asynchronously.
     void showMenu();
 
-    OstraProcessor& processor;
+    EditorModel& processor;
     const juce::String paramId;
     const juce::String label;
     KnobSlider slider;
@@ -88,4 +93,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModKnob)
 };
+
+// What the knob's menu shows, read from the knob when it opens.
+KnobMenuContent knobMenuContent (const ModKnob& knob);
+
+// Acts on an answer of the knob's menu (see readKnobMenuResult for `routes`). A knob
+// that is gone (null) or an answer that asks for nothing changes nothing.
+void handleKnobMenuResult (ModKnob* knob, int result, const juce::Array<int>& routes);
 }

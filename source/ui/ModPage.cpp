@@ -5,7 +5,9 @@
 #include "Palette.h"
 #include "SliderAttachment.h"
 #include "StyleColours.h"
-#include "processor/OstraProcessor.h"
+#include "engine/params/ChoiceLists.h"
+#include "engine/params/ParameterIds.h"
+#include "processor/EditorModel.h"
 
 namespace ostra::ui
 {
@@ -16,7 +18,7 @@ namespace
     constexpr int slotsPerColumn = 8, columnStep = 624, rowStep = 68;
 }
 
-juce::StringArray modDestinationNames (const OstraProcessor& processor)
+juce::StringArray modDestinationNames (EditorModel& processor)
 {
     juce::StringArray names;
     const auto& ids = modDestinationIds();
@@ -24,7 +26,7 @@ juce::StringArray modDestinationNames (const OstraProcessor& processor)
     {
         if (i == 0)
             names.add ("-");
-        else if (auto* param = processor.parameters.getParameter (ids[i]))
+        else if (auto* param = processor.getParameterState().getParameter (ids[i]))
             names.add (param->getName (maxDestinationNameLength));
         else
             names.add (ids[i]);
@@ -32,7 +34,7 @@ juce::StringArray modDestinationNames (const OstraProcessor& processor)
     return names;
 }
 
-ModPage::ModPage (OstraProcessor& p, RefreshRegistry& r) : PageBase (p, r)
+ModPage::ModPage (EditorModel& p, RefreshRegistry& r) : Page (p, r)
 {
     static_assert (numModSlots == 16, "the page lays out sixteen rows");
 
@@ -59,7 +61,7 @@ ModPage::ModPage (OstraProcessor& p, RefreshRegistry& r) : PageBase (p, r)
         amount->setColour (juce::Slider::trackColourId, palette::accent);
         amountColours[(size_t) slot] = palette::accent;
         amount->setPopupDisplayEnabled (true, true, nullptr, amountHoverTimeoutMs);
-        sliderAttachments.push_back (attachSlider (processor.parameters, modSlotParamId (slot, "amt"), *amount));
+        sliderAttachments.push_back (attachSlider (processor.getParameterState(), modSlotParamId (slot, "amt"), *amount));
         amountSliders[(size_t) slot] = amount;
 
         addCaption ({ x0 + 184, y0 + 122, 190, 14 }, "AMOUNT", palette::faint, 9.0f, juce::Justification::centred);

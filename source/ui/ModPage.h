@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageBase.h"
+#include "Page.h"
 
 #include <array>
 
@@ -8,14 +8,14 @@ namespace ostra::ui
 {
 // The destination box's texts, one per entry of the destination table: "-" for none,
 // else the parameter's name (at most 40 characters), else the raw id.
-juce::StringArray modDestinationNames (const OstraProcessor& processor);
+juce::StringArray modDestinationNames (EditorModel& processor);
 
 // The sixteen modulation slots as rows of source, amount, destination and a clear
 // button, in two columns of eight.
-class ModPage : public PageBase
+class ModPage : public Page
 {
 public:
-    ModPage (OstraProcessor& processor, RefreshRegistry& registry);
+    ModPage (EditorModel& processor, RefreshRegistry& registry);
     ~ModPage() override;
 
     // Gives each amount bar the colour of its row's source; touches only a bar whose

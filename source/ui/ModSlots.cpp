@@ -1,10 +1,10 @@
 #include "ModSlots.h"
 
-#include "processor/OstraProcessor.h"
+#include "processor/EditorModel.h"
 
 namespace ostra::ui
 {
-juce::Array<int> routeSlotsFor (const OstraProcessor& processor, int destination)
+juce::Array<int> routeSlotsFor (EditorModel& processor, int destination)
 {
     juce::Array<int> slots;
     for (int slot = 0; slot < numModSlots; ++slot)
@@ -13,7 +13,7 @@ juce::Array<int> routeSlotsFor (const OstraProcessor& processor, int destination
     return slots;
 }
 
-float routeSignatureOf (const OstraProcessor& processor, const juce::Array<int>& slots)
+float routeSignatureOf (EditorModel& processor, const juce::Array<int>& slots)
 {
     float sum = 0.0f;
     for (int slot : slots)
@@ -21,7 +21,7 @@ float routeSignatureOf (const OstraProcessor& processor, const juce::Array<int>&
     return sum;
 }
 
-bool anySlotHasSource (const OstraProcessor& processor, const juce::Array<int>& slots, int source)
+bool anySlotHasSource (EditorModel& processor, const juce::Array<int>& slots, int source)
 {
     for (int slot : slots)
         if (processor.getModSource (slot) == source)
@@ -29,7 +29,7 @@ bool anySlotHasSource (const OstraProcessor& processor, const juce::Array<int>& 
     return false;
 }
 
-int slotWithRoute (const OstraProcessor& processor, int source, int destination)
+int slotWithRoute (EditorModel& processor, int source, int destination)
 {
     for (int slot = 0; slot < numModSlots; ++slot)
         if (processor.getModSource (slot) == source && processor.getModDestination (slot) == destination)
@@ -37,7 +37,7 @@ int slotWithRoute (const OstraProcessor& processor, int source, int destination)
     return -1;
 }
 
-int firstFreeModSlot (const OstraProcessor& processor)
+int firstFreeModSlot (EditorModel& processor)
 {
     for (int slot = 0; slot < numModSlots; ++slot)
         if (processor.getModSource (slot) == 0 || processor.getModDestination (slot) == 0)

@@ -3,20 +3,45 @@
 #include "Content.h"
 #include "EditorKeys.h"
 #include "FxPage.h"
+#include "LevelReadout.h"
 #include "ModPage.h"
 #include "Palette.h"
 #include "Seams.h"
 #include "SettingsFile.h"
 #include "SynthPage.h"
 #include "TopBar.h"
-#include "processor/OstraProcessor.h"
+#include "processor/EditorModel.h"
 
-using namespace ostra::ui;
+namespace ostra::ui
+{
 
 namespace
 {
 constexpr int tooltipDelayMs = 600;
 const juce::Rectangle<int> pageBounds { 0, 62, 1280, 720 };
+const juce::Rectangle<int> clickAwayBounds { 0, 60, 1280, 780 };
+const juce::Rectangle<int> arpPanelBounds { 452, 60, 600, 224 };
+const juce::Rectangle<int> keyboardBounds { 12, 786, 1256, 50 };
+constexpr int lowestKey = 24, highestKey = 108;
+// The 50 white keys from C1 to C8 fill the keyboard's 1256 units exactly.
+constexpr float keyWidth = 25.12f;
+
+std::unique_ptr<juce::MidiKeyboardComponent> makeKeyboard (juce::MidiKeyboardState& state)
+{
+    using Keys = juce::MidiKeyboardComponent;
+    auto keyboard = std::make_unique<Keys> (state, Keys::horizontalKeyboard);
+    keyboard->setColour (Keys::whiteNoteColourId, palette::keyWhite);
+    keyboard->setColour (Keys::blackNoteColourId, palette::keyBlack);
+    keyboard->setColour (Keys::keySeparatorLineColourId, palette::faint);
+    keyboard->setColour (Keys::keyDownOverlayColourId, palette::accent2);
+    keyboard->setColour (Keys::mouseOverKeyOverlayColourId, palette::accent.withAlpha ((juce::uint8) 102));
+    keyboard->setColour (Keys::shadowColourId, juce::Colours::transparentBlack);
+    keyboard->setColour (Keys::textLabelColourId, palette::keyBlack);
+    keyboard->setAvailableRange (lowestKey, highestKey);
+    keyboard->setOctaveForMiddleC (4);
+    keyboard->setKeyWidth (keyWidth);
+    return keyboard;
+}
 
 // Typing must never reach a control below the canvas (the keyboard would play, a box
 // would change): the editor keeps the focus for the arrow keys and Escape.
@@ -31,7 +56,7 @@ void refuseKeyboardFocus (juce::Component& component)
 }
 }
 
-OstraEditor::OstraEditor (OstraProcessor& p) : juce::AudioProcessorEditor (p), processor (p)
+OstraEditor::OstraEditor (EditorModel& p) : juce::AudioProcessorEditor (p.getAudioProcessor()), processor (p)
 {
     setColourStyle (readColourStyleSetting());
     applyPaletteToLookAndFeel (lookAndFeel);
@@ -73,19 +98,49 @@ void OstraEditor::buildInterface()
     addAndMakeVisible (*canvas);
     canvas->setBounds (0, 0, canvasWidth, canvasHeight);
 
-    topBar = std::make_unique<TopBar>();
-    auto& bar = *topBar;
-
-    bar.pages.add (new SynthPage (processor, registry, *this));
-    bar.pages.add (new ModPage (processor, registry));
-    bar.pages.add (new FxPage (processor, registry));
-    for (auto* page : bar.pages)
+    pages.add (new SynthPage (processor, registry, openDialog));
+    pages.add (new ModPage (processor, registry));
+    pages.add (new FxPage (processor, registry));
+    for (auto* page : pages)
     {
         canvas->addChildComponent (page);
         page->setBounds (pageBounds);
     }
 
-    buildTopBar();
+    juce::Component::SafePointer<OstraEditor> safeThis (this);
+    TopBar::Actions actions;
+    actions.showPage = [this] (int page) { showPage (page); };
+    actions.stepPreset = [this] (int delta) { stepPreset (delta); };
+    actions.showPresetMenu = [this] { showPresetMenu(); };
+    actions.showSaveDialog = [this] { showSavePresetDialog(); };
+    actions.toggleArpPanel = [this] { setArpPanelVisible (! isArpPanelVisible()); };
+    // The change rebuilds the box itself, so it runs after the box's own call returns,
+    // and only while the window is still there.
+    actions.changeColourStyle = [safeThis] (int style)
+    {
+        juce::MessageManager::callAsync ([safeThis, style]
+                                         {
+                                             if (auto* editor = safeThis.getComponent())
+                                                 editor->changeColourStyle (style);
+                                         });
+    };
+    topBar = std::make_unique<TopBar> (processor, *canvas, std::move (actions));
+
+    canvas->paintOver = [this] (juce::Graphics& g) { paintLevelReadout (g, shownLevel, processor.getActiveVoiceCount()); };
+
+    keyboard = makeKeyboard (processor.getKeyboardState());
+    canvas->addAndMakeVisible (*keyboard);
+    keyboard->setBounds (keyboardBounds);
+
+    clickAway = std::make_unique<ClickAway>();
+    clickAway->onClick = [this] { setArpPanelVisible (false); };
+    canvas->addChildComponent (*clickAway);
+    clickAway->setBounds (clickAwayBounds);
+
+    arpPanel = std::make_unique<ArpPanel> (processor, registry);
+    arpPanel->onClose = [this] { setArpPanelVisible (false); };
+    canvas->addChildComponent (*arpPanel);
+    arpPanel->setBounds (arpPanelBounds);
 
     // JUCE tells no component of its look-and-feel when it joins a parent: without
     // this, stock parts made before (a slider's text box) keep JUCE's colours. Boxes
@@ -107,6 +162,10 @@ void OstraEditor::destroyInterface()
     registry.refreshers.clearQuick();
     registry.refreshers.minimiseStorageOverheads();
     topBar.reset();
+    arpPanel.reset();
+    clickAway.reset();
+    keyboard.reset();
+    pages.clear();
     canvas.reset();
 }
 
@@ -119,7 +178,7 @@ void OstraEditor::showPage (int page)
     for (int i = 0; i < TopBar::numPages; ++i)
     {
         const bool shown = i == page;
-        topBar->pages[i]->setVisible (shown);
+        pages[i]->setVisible (shown);
         auto& tab = topBar->tabs[(size_t) i];
         tab.setToggleState (shown, juce::dontSendNotification);
         tab.setColour (juce::TextButton::textColourOffId, shown ? palette::accent : palette::textDim);
@@ -131,12 +190,12 @@ void OstraEditor::setArpPanelVisible (bool show)
     if (topBar == nullptr)
         return;
 
-    topBar->clickAway->setVisible (show);
-    topBar->arpPanel->setVisible (show);
+    clickAway->setVisible (show);
+    arpPanel->setVisible (show);
     if (show)
     {
-        topBar->clickAway->toFront (false);
-        topBar->arpPanel->toFront (false);
+        clickAway->toFront (false);
+        arpPanel->toFront (false);
     }
     topBar->arpDropButton.open = show;
     topBar->arpDropButton.repaint();
@@ -144,7 +203,7 @@ void OstraEditor::setArpPanelVisible (bool show)
 
 bool OstraEditor::isArpPanelVisible() const
 {
-    return topBar != nullptr && topBar->arpPanel->isVisible();
+    return topBar != nullptr && arpPanel->isVisible();
 }
 
 void OstraEditor::changeColourStyle (int style)
@@ -205,3 +264,4 @@ void OstraEditor::mouseDown (const juce::MouseEvent&)
     if (focused != this && ! isParentOf (focused))
         grabKeyboardFocus();
 }
+} // namespace ostra::ui

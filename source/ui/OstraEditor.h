@@ -1,19 +1,25 @@
 #pragma once
 
+#include "ArpPanel.h"
+#include "ClickAway.h"
 #include "DialogSlot.h"
 #include "OstraLook.h"
+#include "Page.h"
 #include "RefreshRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <memory>
 
-class OstraProcessor;
+namespace ostra
+{
+class EditorModel;
+}
 
 namespace ostra::ui
 {
 class Content;
-struct TopBar;
-}
+class TopBar;
 
 // The plug-in window. It lays everything out on a fixed canvas of 1280 x 840 units
 // and scales that canvas to the window, keeps the knobs, views, preset name, bank and
@@ -28,7 +34,7 @@ public:
     static constexpr int minWidth = 768, minHeight = 504, maxWidth = 2048, maxHeight = 1344;
     static constexpr int timerIntervalMs = 33;
 
-    explicit OstraEditor (OstraProcessor& processor);
+    explicit OstraEditor (EditorModel& processor);
     ~OstraEditor() override;
 
     // Make and delete everything on the canvas.
@@ -78,14 +84,15 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void timerCallback() override;
 
-    // Hides the base class's reference of the same name, which is the same object.
-    OstraProcessor& processor;
-    ostra::ui::OstraLook lookAndFeel;
+    // The instrument as the editor sees it; hides the base class's reference of the
+    // same name, which is the same object.
+    EditorModel& processor;
+    OstraLook lookAndFeel;
     // The dialog the editor has open (a macro's name, save, make a pack), in the
     // editor's look. Declared
     // after the look-and-feel so it goes first, though the destructor closes it before
     // anything else anyway.
-    ostra::ui::DialogSlot openDialog { lookAndFeel };
+    DialogSlot openDialog { lookAndFeel };
     // Whether the preset menu is showing: JUCE keeps a menu open after the component
     // it belongs to is gone, so the editor closes it.
     bool presetMenuOpen = false;
@@ -96,12 +103,18 @@ public:
     int currentPage = 0;  // survives a rebuild
     float shownLevel = 0.0f;
     int shownVoices = -1;
-    std::unique_ptr<ostra::ui::TopBar> topBar;
-    std::unique_ptr<ostra::ui::Content> canvas;
+    // What is on the canvas, made by buildInterface. Deleted in reverse order of
+    // declaration: the canvas last.
+    std::unique_ptr<Content> canvas;
+    juce::OwnedArray<Page> pages; // Synth, Mod, Fx: index = page number
+    std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
+    std::unique_ptr<ClickAway> clickAway;
+    std::unique_ptr<ArpPanel> arpPanel;
+    std::unique_ptr<TopBar> topBar;
 
 private:
-    void buildTopBar();
     void refreshReadout();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraEditor)
 };
+} // namespace ostra::ui

@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace ostra
+{
 class PackStore;
+}
 
 // The preset menu: its three banks, item ids and how an id is read back. Building
 // and reading are plain functions, so they work without a window.

@@ -1,6 +1,6 @@
 #include "SourceDrag.h"
 
-#include "engine/ModIndices.h"
+#include "engine/params/ModIndices.h"
 
 namespace ostra::ui
 {

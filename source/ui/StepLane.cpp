@@ -2,7 +2,7 @@
 
 #include "Palette.h"
 #include "RawValue.h"
-#include "processor/OstraProcessor.h"
+#include "processor/EditorModel.h"
 
 namespace ostra::ui
 {
@@ -11,23 +11,23 @@ namespace
     constexpr int rest = 0, accent = 2; // 1 is a plain note
     constexpr int hashModulus = 1000003;
 
-    int stepLength (const OstraProcessor& processor)
+    int stepLength (EditorModel& processor)
     {
-        return (int) loadRawValue (processor.parameters.getRawParameterValue ("arp_length"));
+        return (int) loadRawValue (processor.getParameterState().getRawParameterValue ("arp_length"));
     }
 }
 
-int stepValuesHash (const OstraProcessor& processor)
+int stepValuesHash (EditorModel& processor)
 {
     int hash = 0;
-    for (const auto& step : processor.arpSteps)
-        hash = (hash * 3) % hashModulus + step.load();
+    for (int i = 0; i < ostra::numArpSteps; ++i)
+        hash = (hash * 3) % hashModulus + processor.arpStep (i).load();
     return hash;
 }
 
-StepLane::StepLane (OstraProcessor& p) : processor (p)
+StepLane::StepLane (EditorModel& p) : processor (p)
 {
-    static_assert (OstraProcessor::numArpSteps == numSteps, "one box per arpeggiator step");
+    static_assert (ostra::numArpSteps == numSteps, "one box per arpeggiator step");
 }
 
 StepLane::~StepLane() = default;
@@ -40,7 +40,7 @@ int StepLane::stepAt (int x) const
 
 bool StepLane::refresh()
 {
-    const int step = processor.arpeggiator.currentStep.load();
+    const int step = processor.getCurrentArpStep();
     const int length = stepLength (processor);
     const int hash = stepValuesHash (processor);
     if (step == shownStep && length == shownLength && hash == shownHash)
@@ -55,14 +55,14 @@ bool StepLane::refresh()
 
 void StepLane::setStep (int step, int value)
 {
-    processor.arpSteps[step].exchange (value);
+    processor.arpStep (step).exchange (value);
     repaint();
 }
 
 void StepLane::mouseDown (const juce::MouseEvent& e)
 {
     const int step = stepAt (e.x);
-    paintValue = e.mods.isRightButtonDown() ? rest : (processor.arpSteps[step].load() + 1) % 3;
+    paintValue = e.mods.isRightButtonDown() ? rest : (processor.arpStep (step).load() + 1) % 3;
     setStep (step, paintValue);
 }
 
@@ -82,7 +82,7 @@ void StepLane::paint (juce::Graphics& g)
 
     for (int i = 0; i < numSteps; ++i)
     {
-        const int value = processor.arpSteps[i].load();
+        const int value = processor.arpStep (i).load();
         const float x = cell * (float) i + 2.0f;
 
         g.setColour (i == shownStep ? palette::accent.withAlpha ((juce::uint8) 64) : palette::display);

@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class OstraProcessor;
+namespace ostra
+{
+class EditorModel;
+}
 
 namespace ostra::ui
 {
@@ -17,7 +20,7 @@ class StepLane : public juce::Component
 public:
     static constexpr int numSteps = 16;
 
-    explicit StepLane (OstraProcessor& processor);
+    explicit StepLane (EditorModel& processor);
     ~StepLane() override;
 
     // The step under x, clamped to 0..15, so a drag beyond either end lands on the
@@ -32,7 +35,7 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    OstraProcessor& processor;
+    EditorModel& processor;
     int shownStep = -2;
     int shownLength = 0;
     int shownHash = -1;
@@ -46,5 +49,5 @@ private:
 
 // A cheap fingerprint of the sixteen step values, so the lane can tell a change
 // without keeping a copy.
-int stepValuesHash (const OstraProcessor& processor);
+int stepValuesHash (EditorModel& processor);
 }

@@ -1,7 +1,7 @@
 #include "StyleColours.h"
 
 #include "Palette.h"
-#include "engine/ModIndices.h"
+#include "engine/params/ModIndices.h"
 
 namespace ostra::ui
 {

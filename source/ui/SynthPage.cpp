@@ -1,18 +1,20 @@
 #include "SynthPage.h"
 
+#include "DialogSlot.h"
 #include "EditorFont.h"
 #include "EnvView.h"
 #include "FilterView.h"
 #include "LfoEditor.h"
 #include "ModKnob.h"
-#include "OstraEditor.h"
 #include "Palette.h"
 #include "RawValue.h"
 #include "Seams.h"
 #include "SourceChip.h"
 #include "StyleColours.h"
 #include "WavetableView.h"
-#include "processor/OstraProcessor.h"
+#include "engine/params/ParameterIds.h"
+#include "processor/EditorModel.h"
+#include "processor/FmAlgorithms.h"
 
 namespace ostra::ui
 {
@@ -29,7 +31,7 @@ namespace
     }
 }
 
-SynthPage::SynthPage (OstraProcessor& p, RefreshRegistry& r, OstraEditor& e) : PageBase (p, r), editor (e)
+SynthPage::SynthPage (EditorModel& p, RefreshRegistry& r, DialogSlot& d) : Page (p, r), dialogs (d)
 {
     for (int op = 0; op < numOperators; ++op)
         buildOperator (op);
@@ -71,9 +73,9 @@ void SynthPage::buildOperator (int op)
     readout->setColour (juce::Label::textColourId, colour);
     readout->setJustificationType (juce::Justification::centredRight);
     ratioReadouts[(size_t) op] = readout;
-    ratioValues[(size_t) op] = { processor.parameters.getRawParameterValue (id ("coarse")),
-                                 processor.parameters.getRawParameterValue (id ("fine")),
-                                 processor.parameters.getRawParameterValue (id ("detune")) };
+    ratioValues[(size_t) op] = { processor.getParameterState().getRawParameterValue (id ("coarse")),
+                                 processor.getParameterState().getRawParameterValue (id ("fine")),
+                                 processor.getParameterState().getRawParameterValue (id ("detune")) };
     registry.refreshers.add ([this, op] { updateRatioReadout (op); });
 
     const char* rowOne[][2] { { "pos", "POS" }, { "warp", "WARP" }, { "coarse", "RATIO" }, { "fine", "FINE" }, { "detune", "DETUNE" } };
@@ -304,26 +306,26 @@ void SynthPage::loadWavetableForOperator (int op, const juce::File& file)
     if (! file.existsAsFile())
         return;
 
-    const auto error = processor.loadWavetableFile (op, file);
+    const auto error = processor.loadWavetableFile (op, file, nullptr);
     if (error.isNotEmpty())
         notifyUser ({ juce::MessageBoxIconType::WarningIcon, "Couldn't load wavetable", error }, this);
 }
 
 void SynthPage::showMacroRenameDialog (int macro)
 {
-    auto dialog = editor.openDialog.make ("Macro " + juce::String (macro + 1), "Name this macro:", this);
+    auto dialog = dialogs.make ("Macro " + juce::String (macro + 1), "Name this macro:", this);
     dialog->addTextEditor ("name", processor.getMacroName (macro), {});
     dialog->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     // The page may be rebuilt (a change of colour style) while the dialog is open.
     juce::Component::SafePointer<SynthPage> page (this);
-    editor.openDialog.open (std::move (dialog),
-                            [page, macro] (int result, juce::AlertWindow& shown)
-                            {
-                                if (result == 1 && page != nullptr)
-                                    page->renameMacro (macro, shown.getTextEditorContents ("name"));
-                            });
+    dialogs.open (std::move (dialog),
+                  [page, macro] (int result, juce::AlertWindow& shown)
+                  {
+                      if (result == 1 && page != nullptr)
+                          page->renameMacro (macro, shown.getTextEditorContents ("name"));
+                  });
 }
 
 void SynthPage::renameMacro (int macro, const juce::String& typedText)

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "PageBase.h"
-#include "engine/ModIndices.h"
-#include "engine/Voice.h"
+#include "Page.h"
+#include "engine/params/ModIndices.h"
+#include "engine/voice/Voice.h"
 
 #include <array>
 #include <atomic>
 #include <memory>
 
-class OstraEditor;
-
 namespace ostra::ui
 {
+class DialogSlot;
 class LfoEditor;
 class SourceChip;
 class WavetableView;
@@ -23,14 +22,15 @@ class WavetableView;
 // macros and the chips of every modulation source. Laid out once, in the
 // constructor; the editor's timer keeps its views and readouts current through the
 // refreshers it registers. Message thread only.
-class SynthPage : public PageBase
+class SynthPage : public Page
 {
 public:
     static constexpr int numOperators = Voice::numOperators;
     static constexpr int numLfos = ModSource::lfo4 - ModSource::lfo1 + 1;
     static constexpr int numMacros = ModSource::macro4 - ModSource::macro1 + 1;
 
-    SynthPage (OstraProcessor& processor, RefreshRegistry& registry, OstraEditor& editor);
+    // Dialogs (a macro's name) open in the editor's slot.
+    SynthPage (EditorModel& processor, RefreshRegistry& registry, DialogSlot& dialogs);
     ~SynthPage() override;
 
     // Shows the controls of one LFO (0..3) and marks its chip; any other value hides
@@ -58,12 +58,12 @@ public:
     // The macro's name in capitals, or "MACRO n" while it has none.
     juce::String macroCaption (int macro) const;
 
-    OstraEditor& editor;
+    DialogSlot& dialogs;
     std::unique_ptr<juce::FileChooser> chooser;
     std::array<SourceChip*, numLfos> lfoChips {};
     std::array<juce::Array<juce::Component*>, numLfos> lfoGroups;
 
-    // Made here and kept by PageBase; named for the refreshers and the tests.
+    // Made here and kept by Page; named for the refreshers and the tests.
     std::array<WavetableView*, numOperators> wavetableViews {};
     std::array<juce::Label*, numOperators> ratioReadouts {};
     std::array<LfoEditor*, numLfos> lfoEditors {};

@@ -4,9 +4,11 @@
 #include "Palette.h"
 #include "RawValue.h"
 #include "StyleColours.h"
-#include "engine/Warp.h"
-#include "engine/Wavetable.h"
-#include "processor/OstraProcessor.h"
+#include "engine/params/ParameterIds.h"
+#include "engine/params/ParameterList.h"
+#include "engine/voice/Warp.h"
+#include "engine/wavetable/Wavetable.h"
+#include "processor/EditorModel.h"
 
 #include <cmath>
 
@@ -42,14 +44,14 @@ namespace
         float width, height, swing;
     };
 
-    const std::atomic<float>* rawValue (OstraProcessor& processor, int op, const char* suffix)
+    const std::atomic<float>* rawValue (EditorModel& processor, int op, const char* suffix)
     {
-        return processor.parameters.getRawParameterValue (operatorParamId (op, suffix));
+        return processor.getParameterState().getRawParameterValue (operatorParamId (op, suffix));
     }
 
-    float publishedValue (const OstraProcessor& processor, int destination)
+    float publishedValue (EditorModel& processor, int destination)
     {
-        return destination > 0 ? processor.engine.displayValues[destination].load (std::memory_order_relaxed) : 0.0f;
+        return destination > 0 ? processor.getDisplayValue (destination) : 0.0f;
     }
 
     // The voice's output shaping after the table read, for the warp modes that shape
@@ -68,7 +70,7 @@ namespace
     }
 }
 
-WavetableView::WavetableView (OstraProcessor& p, int op)
+WavetableView::WavetableView (EditorModel& p, int op)
     : processor (p),
       operatorIndex (op),
       positionDestination (modDestinationIndex (operatorParamId (op, "pos"))),

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <memory>
 
-class OstraProcessor;
+namespace ostra
+{
+class EditorModel;
+}
 
 namespace ostra
 {
@@ -25,7 +28,7 @@ public:
     // stay legible and cheap.
     static constexpr int maxOutlines = 24;
 
-    WavetableView (OstraProcessor& processor, int operatorIndex);
+    WavetableView (EditorModel& processor, int operatorIndex);
     ~WavetableView() override;
 
     // Takes the operator's table, warp mode, on switch and the published position and
@@ -43,7 +46,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    OstraProcessor& processor;
+    EditorModel& processor;
     const int operatorIndex;
     // Shared, so a table the processor replaces stays alive until the next refresh
     // lets it go, here on the message thread.

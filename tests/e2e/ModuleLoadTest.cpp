@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
+
 namespace
 {
 // The bundle folder: Quarn.vst3/Contents/x86_64-linux/Quarn.so, three levels up.

@@ -1,12 +1,13 @@
 #include "EngineFixture.h"
-#include "support/Signal.h"
-#include "engine/ModIndices.h"
+#include "engine/params/ModIndices.h"
 #include "processor/ParameterLayout.h"
 #include "support/AllocationCounter.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
 using namespace enginetest;
 
 namespace

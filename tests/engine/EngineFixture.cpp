@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace ostra;
+
 namespace enginetest
 {
 namespace

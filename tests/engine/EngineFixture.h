@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+using namespace ostra;
+
 // Shared by the engine tests: patch records at the parameter defaults, hand-built
 // tables, and rendering helpers.
 namespace enginetest

@@ -1,10 +1,11 @@
 #include "EngineFixture.h"
+#include "engine/params/ModIndices.h"
 #include "support/Signal.h"
-#include "engine/ModIndices.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
 using namespace enginetest;
 
 namespace

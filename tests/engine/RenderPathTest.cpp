@@ -1,13 +1,15 @@
 // The render path on its own: plain records, a transport and MIDI in, samples out.
 #include "EngineFixture.h"
-#include "engine/ModIndices.h"
 #include "engine/RenderPath.h"
+#include "engine/params/ModIndices.h"
 #include "engine/params/ParameterList.h"
 #include "support/Signal.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+
+using namespace ostra;
 
 namespace
 {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+using namespace ostra;
+
 namespace renderstages = ostra::renderstages;
 
 namespace

@@ -32,6 +32,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+using namespace ostra;
+
 namespace
 {
 // Every input must end within this much CPU time (all threads of the process; the
@@ -136,13 +138,13 @@ void editBaseline (OstraProcessor& p)
     p.setParameterPlain ("flt_on", 1.0f);
     p.setPresetName ("Baseline");
     p.setMacroName (1, "Base");
-    p.lfoSteps[0][3].store (0.125f);
-    p.arpSteps[2].store (2);
+    p.getPatch().lfoSteps[0][3].store (0.125f);
+    p.getPatch().arpSteps[2].store (2);
     std::vector<float> frames (2048);
     for (int i = 0; i < 2048; ++i)
         frames[(size_t) i] = (float) std::sin (juce::MathConstants<double>::twoPi * i / 2048.0);
     p.setCustomTable (2, makeWavetableFromFrames (frames, 1, "Base table"));
-    p.bankIndex = -2;
+    p.getPatch().bankIndex = -2;
 }
 
 struct Outcome
@@ -235,7 +237,7 @@ Outcome installAndLoadPack (OstraProcessor& p, const juce::File& file, const juc
 {
     Outcome o;
     documents.getChildFile ("Quarn").deleteRecursively();
-    o.note = p.packs.installPack (file, nullptr);
+    o.note = p.getPatch().packs.installPack (file, nullptr);
     o.accepted = o.note.isEmpty();
     if (! o.accepted)
     {
@@ -243,12 +245,12 @@ Outcome installAndLoadPack (OstraProcessor& p, const juce::File& file, const juc
             o.fault = "a refused pack left a file in the pack folder";
         return o;
     }
-    if (p.packs.size() != 1)
+    if (p.getPatch().packs.size() != 1)
     {
         o.fault = "an installed pack is not listed";
         return o;
     }
-    const int last = (int) p.packs[0].presets.size() - 1;
+    const int last = (int) p.getPatch().packs[0].presets.size() - 1;
     p.loadPackPreset (0, 0);
     p.loadPackPreset (0, last);
     return o;
@@ -260,10 +262,10 @@ Outcome listPackFolder (const juce::File& documents)
     presetfolders::setDocumentsOverride (documents);
     // The module must come up whatever the folder holds; the list is read when needed.
     OstraProcessor q;
-    q.packs.rescan();
+    q.getPatch().packs.rescan();
     o.accepted = true;
-    o.note = "listed=" + juce::String (q.packs.size());
-    if (! q.packs.empty())
+    o.note = "listed=" + juce::String (q.getPatch().packs.size());
+    if (! q.getPatch().packs.empty())
         q.loadPackPreset (0, 0);
     return o;
 }
@@ -294,11 +296,11 @@ Outcome listCostlyPackFolder (const juce::File& documents, const juce::String& e
     juce::String firstPack;
     {
         OstraProcessor q;
-        q.packs.rescan();
-        o.note = "listed=" + juce::String (q.packs.size());
-        if (! q.packs.empty())
+        q.getPatch().packs.rescan();
+        o.note = "listed=" + juce::String (q.getPatch().packs.size());
+        if (! q.getPatch().packs.empty())
         {
-            firstPack = q.packs[0].name;
+            firstPack = q.getPatch().packs[0].name;
             q.loadPackPreset (0, 0);
         }
     }
@@ -314,9 +316,9 @@ Outcome listCostlyPackFolder (const juce::File& documents, const juce::String& e
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary (state, block);
         q.setStateInformation (block.getData(), (int) block.getSize());
-        if (q.packs.listed)
+        if (q.getPatch().packs.listed)
             o.fault = "a host's restore listed the packs";
-        keepingPackSelection (q, [&q] { q.packs.rescan(); });
+        keepingPackSelection (q, [&q] { q.getPatch().packs.rescan(); });
         if (q.getBankName() != firstPack)
             o.fault = "the pack a state named is not selected once listed";
     }
@@ -443,7 +445,7 @@ int main (int argc, char** argv)
 
             presetfolders::setDocumentsOverride (documents);
             p.setStateInformation (baseline.getData(), (int) baseline.getSize());
-            p.bankIndex = -2;
+            p.getPatch().bankIndex = -2;
             if (saved (p) != baseline)
             {
                 std::fprintf (stderr, "cannot restore the baseline before %s\n", fields[1].toRawUTF8());

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+using namespace ostra;
+
 // The raw bank, before any apply: applying skips unknown ids and clamps values, so
 // a wrong record only shows here.
 namespace
@@ -17,7 +19,7 @@ struct Layout
 {
     OstraProcessor processor;
 
-    juce::RangedAudioParameter* find (const juce::String& id) { return processor.parameters.getParameter (id); }
+    juce::RangedAudioParameter* find (const juce::String& id) { return processor.getParameterState().getParameter (id); }
 
     float defaultOf (const juce::String& id)
     {
@@ -145,14 +147,14 @@ TEST (FactoryBank, RoutesShapesLanesAndNamesStayWithinBounds)
         {
             EXPECT_GE (shape.lfo, 0);
             EXPECT_LT (shape.lfo, 4);
-            EXPECT_LE (shape.points.size(), (size_t) OstraProcessor::numLfoPoints);
+            EXPECT_LE (shape.points.size(), (size_t) ostra::numLfoPoints);
             for (float point : shape.points)
             {
                 EXPECT_TRUE (point >= -1.0f && point <= 1.0f) << point;
             }
         }
 
-        EXPECT_LE (preset.arpSteps.size(), (size_t) OstraProcessor::numArpSteps);
+        EXPECT_LE (preset.arpSteps.size(), (size_t) ostra::numArpSteps);
         for (int step : preset.arpSteps)
         {
             EXPECT_TRUE (step >= 0 && step <= 2) << step;

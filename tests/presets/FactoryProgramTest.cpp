@@ -7,13 +7,15 @@
 #include <map>
 #include <memory>
 
+using namespace ostra;
+
 // Programs as a host chooses them: applied to a processor, compared with the
 // product sheet's program and arp tables and with the five presets it lists in full.
 namespace
 {
 float plain (OstraProcessor& p, const juce::String& id)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.getParameterState().getParameter (id);
     return param->convertFrom0to1 (param->getValue());
 }
 
@@ -73,13 +75,13 @@ TEST (FactoryPrograms, OutOfRangeProgramChangesNothing)
 {
     OstraProcessor p;
     p.setCurrentProgram (13);
-    p.parameters.getParameter ("flt_res")->setValueNotifyingHost (0.9f);
+    p.getParameterState().getParameter ("flt_res")->setValueNotifyingHost (0.9f);
     for (int bad : { -1, 59, 1000 })
     {
         p.setCurrentProgram (bad);
         EXPECT_EQ (p.getCurrentProgram(), 13);
         EXPECT_EQ (p.getPresetName(), "Neon Skyline");
-        EXPECT_FLOAT_EQ (p.parameters.getParameter ("flt_res")->getValue(), 0.9f) << "a reset happened";
+        EXPECT_FLOAT_EQ (p.getParameterState().getParameter ("flt_res")->getValue(), 0.9f) << "a reset happened";
     }
 }
 
@@ -98,8 +100,8 @@ TEST (FactoryPrograms, EveryProgramSwitchesOnWhatTheTableSays)
 
         EXPECT_EQ (p->getPresetName(), row.name);
         EXPECT_EQ (p->getCurrentProgram(), i);
-        EXPECT_EQ (p->bankIndex, -1);
-        EXPECT_EQ (p->presetIndex, i);
+        EXPECT_EQ (p->getPatch().bankIndex, -1);
+        EXPECT_EQ (p->getPatch().presetIndex, i);
 
         const auto ops = words (row.operators, ",");
         ASSERT_EQ (ops.size(), 4);
@@ -165,7 +167,7 @@ TEST (FactoryPrograms, ArpProgramsPlayTheirModeRateAndLane)
 
         const juce::String lane (row.lane);
         for (int k = 0; k < 16; ++k)
-            EXPECT_EQ (p->arpSteps[k].load(), lane.isEmpty() ? 1 : lane[k] - '0') << "step " << k;
+            EXPECT_EQ (p->getPatch().arpSteps[k].load(), lane.isEmpty() ? 1 : lane[k] - '0') << "step " << k;
     }
 }
 
@@ -285,9 +287,9 @@ TEST (FactoryPrograms, ListedPresetsMatchTheirFullListings)
 
         // Dirty the patch first: whatever the listing leaves out must come back to its reset value.
         p->setCurrentProgram (56);
-        for (int j = 0; j < OstraProcessor::numLfoPoints; ++j)
-            p->lfoSteps[2][j].exchange (0.123f);
-        p->arpSteps[5].exchange (0);
+        for (int j = 0; j < ostra::numLfoPoints; ++j)
+            p->getPatch().lfoSteps[2][j].exchange (0.123f);
+        p->getPatch().arpSteps[5].exchange (0);
         p->setMacroName (3, "Stale");
 
         p->setCurrentProgram (listing.program);
@@ -298,13 +300,13 @@ TEST (FactoryPrograms, ListedPresetsMatchTheirFullListings)
 
         const juce::String lane (listing.lane);
         for (int k = 0; k < 16; ++k)
-            EXPECT_EQ (p->arpSteps[k].load(), lane.isEmpty() ? 1 : lane[k] - '0') << "step " << k;
+            EXPECT_EQ (p->getPatch().arpSteps[k].load(), lane.isEmpty() ? 1 : lane[k] - '0') << "step " << k;
 
         for (int lfo = 0; lfo < 4; ++lfo)
-            for (int j = 0; j < OstraProcessor::numLfoPoints; ++j)
+            for (int j = 0; j < ostra::numLfoPoints; ++j)
             {
                 const bool drawn = lfo == 0 && ! listing.lfo1Points.empty();
-                EXPECT_FLOAT_EQ (p->lfoSteps[lfo][j].load(), drawn ? listing.lfo1Points[(size_t) j] : resetLfoPoint (j))
+                EXPECT_FLOAT_EQ (p->getPatch().lfoSteps[lfo][j].load(), drawn ? listing.lfo1Points[(size_t) j] : resetLfoPoint (j))
                     << "LFO " << lfo + 1 << " point " << j;
             }
 

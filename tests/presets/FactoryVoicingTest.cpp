@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
+
 namespace
 {
 int programNamed (const juce::String& name)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace ostra;
+
 namespace
 {
 // The client's private data as it writes it: a value tree "JUCEPrivateData" with

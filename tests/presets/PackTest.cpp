@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace ostra;
+
 namespace
 {
 juce::String state (float drift)
@@ -48,7 +50,7 @@ juce::StringArray names (const PackStore& store)
 
 float drift (OstraProcessor& p)
 {
-    return p.parameters.getRawParameterValue ("drift")->load();
+    return p.getParameterState().getRawParameterValue ("drift")->load();
 }
 } // namespace
 
@@ -283,7 +285,7 @@ TEST_F (Packs, ExportBundlesTheSavedPresetsAndSkipsOtherFiles)
     EXPECT_FALSE (root.getChildFile ("Quarn/My Packs").exists());
 
     OstraProcessor p;
-    p.parameters.getParameter ("drift")->setValueNotifyingHost (0.4f);
+    p.getParameterState().getParameter ("drift")->setValueNotifyingHost (0.4f);
     ASSERT_TRUE (p.savePresetFile ("Bass: Deep"));
     write (root.getChildFile ("Ostra/Presets/Old.ostrapreset"), state (0.6f));
 
@@ -311,8 +313,8 @@ TEST_F (Packs, ExportBundlesTheSavedPresetsAndSkipsOtherFiles)
     PackStore store;
     store.rescan();
     EXPECT_TRUE (store.empty());
-    ASSERT_EQ (p.packs.installPack (out, nullptr), "");
-    p.parameters.getParameter ("drift")->setValueNotifyingHost (0.0f);
+    ASSERT_EQ (p.getPatch().packs.installPack (out, nullptr), "");
+    p.getParameterState().getParameter ("drift")->setValueNotifyingHost (0.0f);
     ASSERT_TRUE (p.loadPackPreset (0, 1));
     EXPECT_NEAR (drift (p), 0.4f, 1.0e-6f);
     ASSERT_TRUE (p.loadPackPreset (0, 0));
@@ -327,15 +329,15 @@ TEST_F (Packs, LoadingAPackPresetSelectsItOrChangesNothing)
     write (packsFolder().getChildFile ("One.quarnpack"), packText (named ("One"), { "Solo" }));
 
     OstraProcessor p;
-    EXPECT_TRUE (p.packs.empty()) << "an instance lists its packs when first needed, not while it is built";
-    p.packs.rescan();
-    ASSERT_EQ (names (p.packs), juce::StringArray ({ "One", "Two" }));
+    EXPECT_TRUE (p.getPatch().packs.empty()) << "an instance lists its packs when first needed, not while it is built";
+    p.getPatch().packs.rescan();
+    ASSERT_EQ (names (p.getPatch().packs), juce::StringArray ({ "One", "Two" }));
 
     ASSERT_TRUE (p.loadPackPreset (1, 1));
     EXPECT_NEAR (drift (p), 0.2f, 1.0e-6f);
     EXPECT_EQ (p.getPresetName(), "Second");
-    EXPECT_EQ (p.bankIndex, 1);
-    EXPECT_EQ (p.presetIndex, 1);
+    EXPECT_EQ (p.getPatch().bankIndex, 1);
+    EXPECT_EQ (p.getPatch().presetIndex, 1);
     EXPECT_EQ (p.getBankName(), "Two");
 
     // Beyond the end, a preset without a document, one of another kind, a pack that
@@ -346,8 +348,8 @@ TEST_F (Packs, LoadingAPackPresetSelectsItOrChangesNothing)
         EXPECT_FALSE (p.loadPackPreset (pack, preset)) << pack << "/" << preset;
         EXPECT_NEAR (drift (p), 0.2f, 1.0e-6f);
         EXPECT_EQ (p.getPresetName(), "Second");
-        EXPECT_EQ (p.bankIndex, 1);
-        EXPECT_EQ (p.presetIndex, 1);
+        EXPECT_EQ (p.getPatch().bankIndex, 1);
+        EXPECT_EQ (p.getPatch().presetIndex, 1);
     }
 
     // Presets are read from the file when loaded: one whose file now holds another
@@ -368,7 +370,7 @@ TEST_F (Packs, LoadingAPackPresetSelectsItOrChangesNothing)
     };
     for (auto c : { BankCase { -2, "User" }, BankCase { -1, "Factory" }, BankCase { 0, "One" }, BankCase { 3, "Factory" } })
     {
-        p.bankIndex = c.bankIndex;
+        p.getPatch().bankIndex = c.bankIndex;
         EXPECT_EQ (p.getBankName(), c.name) << c.bankIndex;
     }
 }
@@ -389,10 +391,10 @@ TEST_F (Packs, EveryLinkToAFileListsAsOnePack)
         ASSERT_TRUE (unnamed.createSymbolicLink (packsFolder().getChildFile (link), true));
 
     OstraProcessor p;
-    p.packs.rescan();
-    ASSERT_EQ (names (p.packs), juce::StringArray ({ "a-link", "Linked" }));
-    EXPECT_EQ (p.packs[0].file.getFileName(), "a-link.quarnpack");
-    EXPECT_EQ (p.packs[1].file.getFileName(), "hard.quarnpack") << "the first path in candidate order stands";
+    p.getPatch().packs.rescan();
+    ASSERT_EQ (names (p.getPatch().packs), juce::StringArray ({ "a-link", "Linked" }));
+    EXPECT_EQ (p.getPatch().packs[0].file.getFileName(), "a-link.quarnpack");
+    EXPECT_EQ (p.getPatch().packs[1].file.getFileName(), "hard.quarnpack") << "the first path in candidate order stands";
     ASSERT_TRUE (p.loadPackPreset (0, 0));
     EXPECT_EQ (p.getPresetName(), "Solo");
     ASSERT_TRUE (p.loadPackPreset (1, 1));
@@ -422,9 +424,9 @@ TEST_F (Packs, ASparsePackIsReadOnlyAsFarAsItsText)
     EXPECT_EQ (error, "That isn't a Quarn preset pack.");
 
     OstraProcessor p;
-    p.packs.rescan();
-    ASSERT_EQ (names (p.packs), juce::StringArray ({ "Trailing" }));
-    EXPECT_EQ (p.packs[0].location.bytes, (size_t) text.getNumBytesAsUTF8());
+    p.getPatch().packs.rescan();
+    ASSERT_EQ (names (p.getPatch().packs), juce::StringArray ({ "Trailing" }));
+    EXPECT_EQ (p.getPatch().packs[0].location.bytes, (size_t) text.getNumBytesAsUTF8());
     ASSERT_TRUE (p.loadPackPreset (0, 0));
     EXPECT_NEAR (drift (p), 0.1f, 1.0e-6f);
 }
@@ -534,27 +536,27 @@ TEST_F (Packs, APackNamedByAStateBeforeThePacksAreListedIsFoundOnceTheyAre)
         SCOPED_TRACE (c.what);
         OstraProcessor p;
         restore (p, c.bank, c.preset);
-        EXPECT_FALSE (p.packs.listed) << "a host's restore reads no folder";
+        EXPECT_FALSE (p.getPatch().packs.listed) << "a host's restore reads no folder";
         EXPECT_EQ (p.getBankName(), c.bank == "@@user" ? "@user" : c.bank);
         EXPECT_EQ (savedBank (p), c.bank) << "saved under the name it was restored with";
 
-        selectNamedPack (p.patch);
-        EXPECT_TRUE (p.packs.listed);
+        selectNamedPack (p.getPatch());
+        EXPECT_TRUE (p.getPatch().packs.listed);
         EXPECT_EQ (p.getBankName(), c.bankName);
-        EXPECT_EQ (p.bankIndex, c.bankIndex);
-        EXPECT_EQ (p.presetIndex, c.presetIndex);
+        EXPECT_EQ (p.getPatch().bankIndex, c.bankIndex);
+        EXPECT_EQ (p.getPatch().presetIndex, c.presetIndex);
     }
 
     // A text longer than any pack's name names none and is not kept; any later choice
     // of preset replaces a pack waiting to be looked up.
     OstraProcessor p;
     restore (p, juce::String::repeatedString ("x", maxNameLength + 2), "One");
-    EXPECT_EQ (p.bankIndex, -1);
+    EXPECT_EQ (p.getPatch().bankIndex, -1);
     EXPECT_EQ (savedBank (p), "@factory");
     restore (p, "Night", "One");
     p.applyFactoryPreset (3);
     EXPECT_EQ (p.getBankName(), "Factory");
-    selectNamedPack (p.patch);
-    EXPECT_EQ (p.bankIndex, -1);
-    EXPECT_EQ (p.presetIndex, 3);
+    selectNamedPack (p.getPatch());
+    EXPECT_EQ (p.getPatch().bankIndex, -1);
+    EXPECT_EQ (p.getPatch().presetIndex, 3);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
+
 namespace
 {
 juce::MemoryBlock save (OstraProcessor& p)
@@ -51,7 +53,7 @@ juce::String stateText (const juce::String& params, const juce::String& extraAtt
 
 void loadText (OstraProcessor& p, const juce::String& text) { load (p, blockFromText (text)); }
 
-float plain (const OstraProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
+float plain (const OstraProcessor& p, const juce::String& id) { return p.getParameterState().getRawParameterValue (id)->load(); }
 
 juce::String staircaseText()
 {
@@ -101,7 +103,7 @@ PackInfo pack (const juce::String& name, std::initializer_list<const char*> pres
 std::vector<float> lfoPoints (const OstraProcessor& p, int lfo)
 {
     std::vector<float> v;
-    for (const auto& point : p.lfoSteps[lfo])
+    for (const auto& point : p.getPatch().lfoSteps[lfo])
         v.push_back (point.load());
     return v;
 }
@@ -109,7 +111,7 @@ std::vector<float> lfoPoints (const OstraProcessor& p, int lfo)
 std::vector<int> arpSteps (const OstraProcessor& p)
 {
     std::vector<int> v;
-    for (const auto& step : p.arpSteps)
+    for (const auto& step : p.getPatch().arpSteps)
         v.push_back (step.load());
     return v;
 }
@@ -126,10 +128,10 @@ void edit (OstraProcessor& p)
     p.setPresetName ("Glass & <Steel>");
     p.setMacroName (0, "Shine");
     p.setMacroName (3, "Grit");
-    for (int i = 0; i < OstraProcessor::numLfoPoints; ++i)
-        p.lfoSteps[2][i].store (std::sin (0.3f * (float) i));
-    for (int i = 0; i < OstraProcessor::numArpSteps; ++i)
-        p.arpSteps[i].store ((i * 7) % 3);
+    for (int i = 0; i < ostra::numLfoPoints; ++i)
+        p.getPatch().lfoSteps[2][i].store (std::sin (0.3f * (float) i));
+    for (int i = 0; i < ostra::numArpSteps; ++i)
+        p.getPatch().arpSteps[i].store ((i * 7) % 3);
     p.setCustomTable (1, makeWavetableFromFrames (std::vector<float> (2048 * 2, 0.25f), 2, "Flat"));
 }
 } // namespace
@@ -166,7 +168,7 @@ TEST (PluginState, ResetWritesTheStaircaseNoteStepsAndEmptyNames)
 {
     OstraProcessor p;
     edit (p);
-    p.patch.resetToDefaults();
+    p.getPatch().resetToDefaults();
     const auto xml = savedXml (p);
     const auto* extra = xml->getChildByName ("EXTRA");
 
@@ -178,7 +180,7 @@ TEST (PluginState, ResetWritesTheStaircaseNoteStepsAndEmptyNames)
     EXPECT_NEAR (plain (p, "flt_cutoff"), 8000.0f, 0.05f);
     // The reset leaves the name, the bank and the tables alone.
     EXPECT_EQ (extra->getStringAttribute ("preset"), "Glass & <Steel>");
-    EXPECT_NE (p.patch.customTables[1], nullptr);
+    EXPECT_NE (p.getPatch().customTables[1], nullptr);
 }
 
 TEST (PluginState, BankTextFollowsTheSelection)
@@ -194,8 +196,8 @@ TEST (PluginState, BankTextFollowsTheSelection)
                            Case { 4, "Factory" } })
     {
         OstraProcessor p;
-        p.packs.packs = { pack ("Night Pack"), pack ("@user"), pack ("@@factory"), pack ("@home") };
-        p.bankIndex = c.bankIndex;
+        p.getPatch().packs.packs = { pack ("Night Pack"), pack ("@user"), pack ("@@factory"), pack ("@home") };
+        p.getPatch().bankIndex = c.bankIndex;
         EXPECT_EQ (savedXml (p)->getChildByName ("EXTRA")->getStringAttribute ("bank"), c.text) << c.bankIndex;
     }
 }
@@ -231,16 +233,16 @@ TEST (PluginState, BankSelectionIsRestoredFromTheBankText)
     {
         SCOPED_TRACE (c.what);
         OstraProcessor p;
-        p.packs.packs = { pack ("Day Pack", { "Whatever" }), pack ("Night Pack", { "First", "Whatever", "Whatever" }),
+        p.getPatch().packs.packs = { pack ("Day Pack", { "Whatever" }), pack ("Night Pack", { "First", "Whatever", "Whatever" }),
                           pack ("@user", { "Whatever" }), pack ("@@factory", { "Whatever" }) };
-        p.packs.listed = true;
-        p.bankIndex = 0;
-        p.presetIndex = 9;
-        const int programBefore = p.patch.currentProgram;
+        p.getPatch().packs.listed = true;
+        p.getPatch().bankIndex = 0;
+        p.getPatch().presetIndex = 9;
+        const int programBefore = p.getPatch().currentProgram;
         loadText (p, stateText ({}, c.extra));
-        EXPECT_EQ (p.bankIndex, c.bankIndex);
-        EXPECT_EQ (p.presetIndex, c.presetIndex);
-        EXPECT_EQ (p.patch.currentProgram, c.currentProgram < 0 ? programBefore : c.currentProgram);
+        EXPECT_EQ (p.getPatch().bankIndex, c.bankIndex);
+        EXPECT_EQ (p.getPatch().presetIndex, c.presetIndex);
+        EXPECT_EQ (p.getPatch().currentProgram, c.currentProgram < 0 ? programBefore : c.currentProgram);
     }
 }
 
@@ -257,8 +259,8 @@ TEST (PluginState, ReadingKeepsOnlyWhatTheInstrumentKnows)
     EXPECT_NEAR (plain (p, "drift"), 0.25f, 1.0e-6f);
     EXPECT_NEAR (plain (p, "glide"), 0.5f, 1.0e-6f) << "a value that is no number does not count";
     EXPECT_EQ (p.getPresetName().length(), maxNameLength);
-    ASSERT_NE (p.patch.customTables[1], nullptr);
-    EXPECT_EQ (p.patch.customTables[1]->name.length(), maxNameLength);
+    ASSERT_NE (p.getPatch().customTables[1], nullptr);
+    EXPECT_EQ (p.getPatch().customTables[1]->name.length(), maxNameLength);
 
     const auto xml = savedXml (p);
     EXPECT_EQ (xml->getNumAttributes(), 0);
@@ -316,7 +318,7 @@ TEST (PluginState, ATableSavesBackTheSamplesItWasBuiltFrom)
     ASSERT_TRUE (juce::File (QUARN_FIXTURES).getChildFile ("tables/drifting-table.state").loadFileAsData (block));
     OstraProcessor p;
     load (p, block);
-    ASSERT_NE (p.patch.customTables[1], nullptr);
+    ASSERT_NE (p.getPatch().customTables[1], nullptr);
     const auto first = save (p);
     for (int round = 0; round < 3; ++round)
     {
@@ -359,7 +361,7 @@ TEST (PluginState, MacroNamesAreCutAndMissingOnesEmpty)
     EXPECT_EQ (p.getMacroName (0), "Twenty charact");
     EXPECT_EQ (p.getMacroName (1), "");
     EXPECT_EQ (p.getMacroName (2), "Air");
-    EXPECT_EQ (p.patch.macroNames.size(), 4);
+    EXPECT_EQ (p.getPatch().macroNames.size(), 4);
 }
 
 TEST (PluginState, TablesFollowTheirRules)
@@ -375,13 +377,13 @@ TEST (PluginState, TablesFollowTheirRules)
                           + tableElement ("3", "Kept", 1, full);
     loadText (p, stateText ({}, "preset=\"t\"", children));
 
-    EXPECT_EQ (p.patch.customTables[0], nullptr);
-    EXPECT_EQ (p.patch.customTables[1], nullptr);
-    ASSERT_NE (p.patch.customTables[2], nullptr);
-    EXPECT_EQ (p.patch.customTables[2]->name, "Later");
-    EXPECT_EQ (p.patch.customTables[2]->frameCount, 2); // from the data, not from "frames"
-    ASSERT_NE (p.patch.customTables[3], nullptr);
-    EXPECT_EQ (p.patch.customTables[3]->name, "Kept");
+    EXPECT_EQ (p.getPatch().customTables[0], nullptr);
+    EXPECT_EQ (p.getPatch().customTables[1], nullptr);
+    ASSERT_NE (p.getPatch().customTables[2], nullptr);
+    EXPECT_EQ (p.getPatch().customTables[2]->name, "Later");
+    EXPECT_EQ (p.getPatch().customTables[2]->frameCount, 2); // from the data, not from "frames"
+    ASSERT_NE (p.getPatch().customTables[3], nullptr);
+    EXPECT_EQ (p.getPatch().customTables[3]->name, "Kept");
 
     // The saved tables read back to the same bytes.
     const auto first = save (p);
@@ -395,16 +397,16 @@ TEST (PluginState, ExtraWithoutTablesClearsThemAndNoExtraKeepsThem)
     OstraProcessor p;
     p.setCustomTable (0, handMadeTable ("a"));
     p.setPresetName ("Kept name");
-    p.bankIndex = -2;
+    p.getPatch().bankIndex = -2;
 
     loadText (p, "<OSTRA><PARAM id=\"flt_cutoff\" value=\"500\"/></OSTRA>");
-    EXPECT_NE (p.patch.customTables[0], nullptr);
+    EXPECT_NE (p.getPatch().customTables[0], nullptr);
     EXPECT_EQ (p.getPresetName(), "Kept name");
-    EXPECT_EQ (p.bankIndex, -2);
+    EXPECT_EQ (p.getPatch().bankIndex, -2);
     EXPECT_NEAR (plain (p, "flt_cutoff"), 500.0f, 0.05f);
 
     loadText (p, stateText ({}, "preset=\"New\""));
-    for (const auto& t : p.patch.customTables)
+    for (const auto& t : p.getPatch().customTables)
         EXPECT_EQ (t, nullptr);
     EXPECT_NEAR (plain (p, "flt_cutoff"), 8000.0f, 0.05f); // a parameter the state lacks takes its default
 }
@@ -511,7 +513,7 @@ TEST (PluginState, ANonFiniteValueHeldByAParameterIsSavedAsItsDefault)
             const auto id = param->getStringAttribute ("id");
             const double written = param->getDoubleAttribute ("value");
             ASSERT_TRUE (std::isfinite (written)) << id << " " << param->getStringAttribute ("value");
-            const auto* held = p.parameters.getParameter (id);
+            const auto* held = p.getParameterState().getParameter (id);
             ASSERT_NE (held, nullptr) << id;
             if (std::isnan (held->getValue()))
             {
@@ -545,7 +547,7 @@ TEST (PluginState, EditedPatchRoundTripsIntoAFreshInstanceByteForByte)
 {
     OstraProcessor a;
     edit (a);
-    a.bankIndex = -2;
+    a.getPatch().bankIndex = -2;
     const auto first = save (a);
 
     OstraProcessor b;
@@ -555,7 +557,7 @@ TEST (PluginState, EditedPatchRoundTripsIntoAFreshInstanceByteForByte)
     EXPECT_EQ (b.getPresetName(), "Glass & <Steel>");
     EXPECT_EQ (b.getMacroName (0), "Shine");
     EXPECT_EQ (b.getMacroName (3), "Grit");
-    EXPECT_EQ (b.bankIndex, -2);
+    EXPECT_EQ (b.getPatch().bankIndex, -2);
     EXPECT_EQ (arpSteps (b), arpSteps (a));
     for (int i = 0; i < 32; ++i)
         EXPECT_NEAR (lfoPoints (b, 2)[(size_t) i], lfoPoints (a, 2)[(size_t) i], 0.5e-4f);
@@ -567,9 +569,9 @@ TEST (PluginState, EditedPatchRoundTripsIntoAFreshInstanceByteForByte)
         }
     }
     EXPECT_EQ (b.getModSource (5), ModSource::macro2);
-    ASSERT_NE (b.patch.customTables[1], nullptr);
-    EXPECT_EQ (b.patch.customTables[1]->name, "Flat");
-    EXPECT_EQ (b.patch.customTables[1]->getFrames(), a.patch.customTables[1]->getFrames());
+    ASSERT_NE (b.getPatch().customTables[1], nullptr);
+    EXPECT_EQ (b.getPatch().customTables[1]->name, "Flat");
+    EXPECT_EQ (b.getPatch().customTables[1]->getFrames(), a.getPatch().customTables[1]->getFrames());
 }
 
 TEST (PluginState, RestoredProgramKeepsAHostThatResendsItFromOverwritingThePatch)
@@ -595,13 +597,13 @@ TEST (PluginState, LoadingAStateReleasesRetiredTables)
 {
     OstraProcessor p;
     p.setCustomTable (0, handMadeTable ("old"));
-    std::weak_ptr<ostra::Wavetable> old = p.patch.customTables[0];
-    auto heldByVoice = p.patch.customTables[0];
+    std::weak_ptr<ostra::Wavetable> old = p.getPatch().customTables[0];
+    auto heldByVoice = p.getPatch().customTables[0];
     p.setCustomTable (0, handMadeTable ("new"));
     heldByVoice.reset();
     ASSERT_FALSE (old.expired());
 
     loadText (p, "<OSTRA/>");
     EXPECT_TRUE (old.expired());
-    EXPECT_TRUE (p.patch.retiredTables.empty());
+    EXPECT_TRUE (p.getPatch().retiredTables.empty());
 }

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace ostra;
+
 // Each test gets a Documents folder of its own, so no test touches the real home.
 class PresetFolderTest : public ::testing::Test
 {

@@ -4,6 +4,8 @@
 #include "processor/OstraProcessor.h"
 #include "support/RawNames.h"
 
+using namespace ostra;
+
 namespace
 {
 // Names sorted, one a line, so that a failure shows them.
@@ -35,7 +37,7 @@ protected:
 TEST_F (RawFileNames, ListingsTakeEveryNameThatIsTextAndNoOther)
 {
     OstraProcessor saver;
-    saver.parameters.getParameter ("drift")->setValueNotifyingHost (0.4f);
+    saver.getParameterState().getParameter ("drift")->setValueNotifyingHost (0.4f);
     ASSERT_TRUE (saver.savePresetFile ("template"));
     const auto templateFile = userPresetFolder().getChildFile ("template.quarnpreset");
     const auto preset = templateFile.loadFileAsString().toStdString();
@@ -78,9 +80,9 @@ TEST_F (RawFileNames, ListingsTakeEveryNameThatIsTextAndNoOther)
     {
         OstraProcessor loader;
         ASSERT_TRUE (loader.loadPresetFile (listed[i]));
-        EXPECT_EQ (loader.presetIndex, i);
+        EXPECT_EQ (loader.getPatch().presetIndex, i);
         EXPECT_EQ (loader.getPresetName(), listed[i].getFileNameWithoutExtension());
-        EXPECT_NEAR (loader.parameters.getRawParameterValue ("drift")->load(), 0.4f, 1.0e-6f);
+        EXPECT_NEAR (loader.getParameterState().getRawParameterValue ("drift")->load(), 0.4f, 1.0e-6f);
     }
 
     PackStore store;

@@ -4,6 +4,8 @@
 #include "presets/PackStore.h"
 #include "processor/OstraProcessor.h"
 
+using namespace ostra;
+
 namespace
 {
 const juce::File fixtures = juce::File (QUARN_FIXTURES).getChildFile ("release-state");
@@ -26,7 +28,7 @@ juce::MemoryBlock saved (OstraProcessor& p)
 int framesOn (OstraProcessor& p, int op)
 {
     const auto table = p.getOperatorTable (op);
-    return table != nullptr && table == p.patch.customTables[op] ? table->frameCount : 0;
+    return table != nullptr && table == p.getPatch().customTables[op] ? table->frameCount : 0;
 }
 } // namespace
 
@@ -56,11 +58,11 @@ TEST (ReleaseStates, TheCustomTableOfEachOperatorComesBack)
     const int frames[] = { 1, 2, 7, 64 };
     for (int op = 0; op < 4; ++op)
     {
-        ASSERT_NE (p.patch.customTables[op], nullptr) << op;
-        EXPECT_EQ (p.patch.customTables[op]->frameCount, frames[op]) << op;
+        ASSERT_NE (p.getPatch().customTables[op], nullptr) << op;
+        EXPECT_EQ (p.getPatch().customTables[op]->frameCount, frames[op]) << op;
         EXPECT_EQ (framesOn (p, op), frames[op]) << "operator " << op << " plays its custom table";
     }
-    EXPECT_EQ (p.patch.customTables[2]->name, juce::String (juce::CharPointer_UTF8 ("Se\xc3\xb1or 7")));
+    EXPECT_EQ (p.getPatch().customTables[2]->name, juce::String (juce::CharPointer_UTF8 ("Se\xc3\xb1or 7")));
 }
 
 class ReleaseFiles : public PresetFolderTest
@@ -82,10 +84,10 @@ TEST_F (ReleaseFiles, ThePresetAndThePackLoadAsTheyWereSaved)
     for (int i = 0; i < a.size(); ++i)
         EXPECT_EQ (a[i]->getValue(), b[i]->getValue()) << a[i]->getName (64);
 
-    ASSERT_EQ (p.packs.installPack (fixtures.getChildFile ("two-presets.quarnpack"), nullptr), "");
-    ASSERT_EQ (p.packs.size(), 1);
-    EXPECT_EQ (p.packs[0].name, "Release Pack");
-    ASSERT_EQ (p.packs[0].presets.size(), 2u);
+    ASSERT_EQ (p.getPatch().packs.installPack (fixtures.getChildFile ("two-presets.quarnpack"), nullptr), "");
+    ASSERT_EQ (p.getPatch().packs.size(), 1);
+    EXPECT_EQ (p.getPatch().packs[0].name, "Release Pack");
+    ASSERT_EQ (p.getPatch().packs[0].presets.size(), 2u);
     ASSERT_TRUE (p.loadPackPreset (0, 0));
     EXPECT_EQ (p.getPresetName(), "Four Tables");
     for (int op = 0; op < 4; ++op)

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace ostra;
+
 namespace
 {
 using safexml::Fault;

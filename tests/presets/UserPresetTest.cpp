@@ -3,16 +3,18 @@
 #include "presets/UserPresets.h"
 #include "processor/OstraProcessor.h"
 
+using namespace ostra;
+
 namespace
 {
 float drift (OstraProcessor& p)
 {
-    return p.parameters.getRawParameterValue ("drift")->load();
+    return p.getParameterState().getRawParameterValue ("drift")->load();
 }
 
 void setDrift (OstraProcessor& p, float value)
 {
-    p.parameters.getParameter ("drift")->setValueNotifyingHost (value);
+    p.getParameterState().getParameter ("drift")->setValueNotifyingHost (value);
 }
 
 juce::StringArray fileNames (const juce::Array<juce::File>& files, const juce::File& root)
@@ -34,7 +36,7 @@ TEST_F (UserPresets, SavedPresetLoadsBackUnderItsFileNameInTheUserBankAtItsPosit
     setDrift (saver, 0.75f);
     ASSERT_TRUE (saver.savePresetFile ("Lead: Bright?"));
     EXPECT_EQ (saver.getPresetName(), "Lead: Bright?");
-    EXPECT_EQ (saver.bankIndex, -1) << "saving does not change the bank selection";
+    EXPECT_EQ (saver.getPatch().bankIndex, -1) << "saving does not change the bank selection";
 
     const auto file = userPresetFolder().getChildFile ("Lead Bright.quarnpreset");
     ASSERT_TRUE (file.existsAsFile());
@@ -45,8 +47,8 @@ TEST_F (UserPresets, SavedPresetLoadsBackUnderItsFileNameInTheUserBankAtItsPosit
     ASSERT_TRUE (loader.loadPresetFile (file));
     EXPECT_NEAR (drift (loader), 0.75f, 1.0e-6f);
     EXPECT_EQ (loader.getPresetName(), "Lead Bright");
-    EXPECT_EQ (loader.bankIndex, -2);
-    EXPECT_EQ (loader.presetIndex, 1);
+    EXPECT_EQ (loader.getPatch().bankIndex, -2);
+    EXPECT_EQ (loader.getPatch().presetIndex, 1);
     EXPECT_EQ (loader.getBankName(), "User");
 
     // Saving the same name again replaces the file.
@@ -60,11 +62,11 @@ TEST_F (UserPresets, SavedPresetLoadsBackUnderItsFileNameInTheUserBankAtItsPosit
     const auto elsewhere = root.getChildFile ("Downloads/Gift.quarnpreset");
     ASSERT_TRUE (elsewhere.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (file.copyFileTo (elsewhere));
-    loader.presetIndex = 7;
+    loader.getPatch().presetIndex = 7;
     ASSERT_TRUE (loader.loadPresetFile (elsewhere));
     EXPECT_EQ (loader.getPresetName(), "Gift");
-    EXPECT_EQ (loader.bankIndex, -2);
-    EXPECT_EQ (loader.presetIndex, 0);
+    EXPECT_EQ (loader.getPatch().bankIndex, -2);
+    EXPECT_EQ (loader.getPatch().presetIndex, 0);
 }
 
 TEST_F (UserPresets, EveryNameBecomesAFileInsideThePresetFolder)
@@ -138,8 +140,8 @@ TEST_F (UserPresets, HostileOrForeignFilesLoadNothingAndChangeNothing)
     OstraProcessor p;
     setDrift (p, 0.3f);
     p.setPresetName ("Mine");
-    p.bankIndex = -1;
-    p.presetIndex = 4;
+    p.getPatch().bankIndex = -1;
+    p.getPatch().presetIndex = 4;
 
     auto files = writeHostileFiles (userPresetFolder(), ".quarnpreset", "<OSTRAPACK name=\"x\"><PRESET><OSTRA/></PRESET></OSTRAPACK>");
     files.push_back ({ "missing file", userPresetFolder().getChildFile ("gone.quarnpreset"), {} });
@@ -150,8 +152,8 @@ TEST_F (UserPresets, HostileOrForeignFilesLoadNothingAndChangeNothing)
         EXPECT_FALSE (p.loadPresetFile (hostile.file)) << hostile.what;
         EXPECT_NEAR (drift (p), 0.3f, 1.0e-6f) << hostile.what;
         EXPECT_EQ (p.getPresetName(), "Mine") << hostile.what;
-        EXPECT_EQ (p.bankIndex, -1) << hostile.what;
-        EXPECT_EQ (p.presetIndex, 4) << hostile.what;
+        EXPECT_EQ (p.getPatch().bankIndex, -1) << hostile.what;
+        EXPECT_EQ (p.getPatch().presetIndex, 4) << hostile.what;
     }
 }
 

@@ -35,7 +35,7 @@ uint64_t arpNotesStarted (int hostBlock, bool hostGivesPosition)
         ppq += n / 44100.0 * 2.0; // 120 BPM: two beats a second
     }
     p.setPlayHead (nullptr);
-    return p.engine.startCounter;
+    return p.getRenderPath().engine.startCounter;
 }
 } // namespace
 

@@ -1,13 +1,15 @@
 #include "ProcessorTestKit.h"
 
-#include "engine/Dimensions.h"
-#include "engine/ModIndices.h"
+#include "engine/core/Dimensions.h"
+#include "engine/params/ModIndices.h"
 #include "engine/params/ParameterIds.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+using namespace ostra;
 
 using testkit::setPlain;
 
@@ -88,7 +90,7 @@ std::vector<float> render (const Sweep& sweep, const Blocks& blocks)
 {
     OstraProcessor p;
     sweep.patch (p);
-    auto* param = p.parameters.getParameter (sweep.id);
+    auto* param = p.getParameterState().getParameter (sweep.id);
     const float from = param->convertTo0to1 (sweep.from), to = param->convertTo0to1 (sweep.to);
     param->setValueNotifyingHost (from);
     p.prepareToPlay (rate, blocks.prepared);
@@ -197,8 +199,8 @@ TEST (AutomationSmoothness, ANewPatchIsTakenAtOnceWhereAutomationGlides)
     for (const auto& change : changes)
     {
         OstraProcessor p;
-        const float initLevel = p.parameters.getParameter ("amp_level")->convertFrom0to1 (
-            p.parameters.getParameter ("amp_level")->getValue());
+        const float initLevel = p.getParameterState().getParameter ("amp_level")->convertFrom0to1 (
+            p.getParameterState().getParameter ("amp_level")->getValue());
         setPlain (p, "amp_level", initLevel * 0.2f);
         p.prepareToPlay (rate, block);
 

@@ -17,9 +17,9 @@ constexpr double infValue = std::numeric_limits<double>::infinity();
 // whole render path without a note.
 void leaveDcTail (OstraProcessor& p, float left, float right)
 {
-    p.renderPath.dcLastIn[0] = p.renderPath.dcLastIn[1] = 0.0f;
-    p.renderPath.dcLastOut[0] = left;
-    p.renderPath.dcLastOut[1] = right;
+    p.getRenderPath().dcLastIn[0] = p.getRenderPath().dcLastIn[1] = 0.0f;
+    p.getRenderPath().dcLastOut[0] = left;
+    p.getRenderPath().dcLastOut[1] = right;
 }
 
 juce::MidiBuffer oneEvent (const juce::MidiMessage& m, int position)
@@ -61,7 +61,7 @@ TEST (BlockProcessing, AllocatesNothingForAnyBlockSizeAfterActivation)
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 2 == 0 ? 127 : 0), n / 2);
         midi.addEvent (juce::MidiMessage::noteOff (1, 48 + (block + 12) % 24), n - 1);
         if (block % 97 == 0)
-            p.keyboardState.noteOn (1, 72, 0.8f); // the editor's keyboard, merged on the audio thread
+            p.getKeyboardState().noteOn (1, 72, 0.8f); // the editor's keyboard, merged on the audio thread
         if (block % 500 == 250)
             setPlain (p, "quality", block % 1000 == 250 ? 0.0f : 1.0f);
 
@@ -122,13 +122,13 @@ TEST (BlockProcessing, SplitPathKeepsEventsOfTheBlockAndDropsOthers)
     midi.addEvent (juce::MidiMessage::pitchWheel (1, 16383), 600);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127), 1299);
     process (p, 1300, midi);
-    EXPECT_FLOAT_EQ (p.engine.pitchBend, 1.0f);
-    EXPECT_FLOAT_EQ (p.engine.modWheel, 1.0f);
+    EXPECT_FLOAT_EQ (p.getRenderPath().engine.pitchBend, 1.0f);
+    EXPECT_FLOAT_EQ (p.getRenderPath().engine.modWheel, 1.0f);
 
     midi.clear();
     midi.addEvent (juce::MidiMessage::pitchWheel (1, 0), 1300); // past the host block
     process (p, 1300, midi);
-    EXPECT_FLOAT_EQ (p.engine.pitchBend, 1.0f);
+    EXPECT_FLOAT_EQ (p.getRenderPath().engine.pitchBend, 1.0f);
 }
 
 TEST (BlockProcessing, PlayHeadTempoAndPosition)
@@ -162,17 +162,17 @@ TEST (BlockProcessing, PlayHeadTempoAndPosition)
         p.setPlayHead (&head);
         p.prepareToPlay (44100.0, 512);
         process (p, 256);
-        EXPECT_EQ (p.transport.bpm, c.expectedBpm);
-        EXPECT_EQ (p.renderPath.effectSettings().tempo, c.expectedBpm);
-        EXPECT_EQ (p.engine.settings.bpm, c.expectedBpm);
+        EXPECT_EQ (p.getTransport().bpm, c.expectedBpm);
+        EXPECT_EQ (p.getRenderPath().effectSettings().tempo, c.expectedBpm);
+        EXPECT_EQ (p.getRenderPath().engine.settings.bpm, c.expectedBpm);
     }
 
     // With no play head at all, the same 120 BPM.
     OstraProcessor p;
     p.prepareToPlay (44100.0, 512);
     process (p, 64);
-    EXPECT_EQ (p.transport.bpm, 120.0);
-    EXPECT_FALSE (p.transport.isPlaying);
+    EXPECT_EQ (p.getTransport().bpm, 120.0);
+    EXPECT_FALSE (p.getTransport().isPlaying);
 }
 
 TEST (BlockProcessing, ANonFinitePositionKeepsThePreviousOne)
@@ -186,33 +186,33 @@ TEST (BlockProcessing, ANonFinitePositionKeepsThePreviousOne)
 
     head.ppq = 8.5;
     process (p, 128);
-    EXPECT_EQ (p.transport.ppqPosition, 8.5);
-    EXPECT_TRUE (p.transport.isPlaying);
+    EXPECT_EQ (p.getTransport().ppqPosition, 8.5);
+    EXPECT_TRUE (p.getTransport().isPlaying);
 
     for (double bad : { nanValue, infValue, -infValue })
     {
         head.ppq = bad;
         process (p, 128);
-        EXPECT_EQ (p.transport.ppqPosition, 8.5);
+        EXPECT_EQ (p.getTransport().ppqPosition, 8.5);
     }
     head.ppq = {};
     process (p, 128);
-    EXPECT_EQ (p.transport.ppqPosition, 8.5);
+    EXPECT_EQ (p.getTransport().ppqPosition, 8.5);
 
     head.ppq = 9.0;
     process (p, 128);
-    EXPECT_EQ (p.transport.ppqPosition, 9.0);
+    EXPECT_EQ (p.getTransport().ppqPosition, 9.0);
 }
 
 TEST (BlockProcessing, QualityAndMasterParametersReachTheRenderPath)
 {
     OstraProcessor p;
     p.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (p.engine.sampleRate, 96000.0);
+    EXPECT_EQ (p.getRenderPath().engine.sampleRate, 96000.0);
     leaveDcTail (p, 0.5f, 0.5f);
     setPlain (p, "quality", 0.0f);
     EXPECT_GT (peakOf (process (p, 256)), 0.1f);
-    EXPECT_EQ (p.engine.sampleRate, 48000.0);
+    EXPECT_EQ (p.getRenderPath().engine.sampleRate, 48000.0);
 
     // At its floor the master is exact silence, from the parameter's value at activation on.
     setPlain (p, "master", -48.0f);
@@ -244,12 +244,12 @@ TEST (BlockProcessing, OddHostRatesAndBlockSizesAreSafe)
 {
     OstraProcessor p;
     p.prepareToPlay (std::numeric_limits<double>::quiet_NaN(), 0);
-    EXPECT_EQ (p.renderPath.getHostRate(), 44100.0);
-    EXPECT_EQ (p.renderPath.getMaxBlock(), 1);
+    EXPECT_EQ (p.getRenderPath().getHostRate(), 44100.0);
+    EXPECT_EQ (p.getRenderPath().getMaxBlock(), 1);
     auto out = process (p, 100, oneEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 50));
     EXPECT_TRUE (sig::allFinite (out.getReadPointer (0), 100));
 
     p.prepareToPlay (-1.0, 1 << 30); // a host asking for a gigantic block gets the split path
-    EXPECT_EQ (p.renderPath.getHostRate(), 44100.0);
-    EXPECT_EQ (p.renderPath.getMaxBlock(), ostra::RenderPath::maxPreparedBlock);
+    EXPECT_EQ (p.getRenderPath().getHostRate(), 44100.0);
+    EXPECT_EQ (p.getRenderPath().getMaxBlock(), ostra::RenderPath::maxPreparedBlock);
 }

@@ -1,8 +1,10 @@
-#include "engine/EngineSettings.h"
+#include "engine/params/EngineSettings.h"
 #include "processor/OstraProcessor.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+
+using namespace ostra;
 
 TEST (EngineSettingsRecords, AFreshVoiceRecordHoldsEveryParameterDefault)
 {
@@ -13,7 +15,7 @@ TEST (EngineSettingsRecords, AFreshVoiceRecordHoldsEveryParameterDefault)
     for (int d = 1; d < ModDest::count; ++d)
     {
         const auto id = modDestinationIds()[d];
-        auto* p = processor.parameters.getParameter (id);
+        auto* p = processor.getParameterState().getParameter (id);
         ASSERT_NE (p, nullptr) << id;
         EXPECT_NEAR (s.norm[d], p->getDefaultValue(), 1.0e-6f) << id;
         EXPECT_NEAR (s.plain[d], p->convertFrom0to1 (p->getDefaultValue()), 1.0e-3f) << id;
@@ -45,7 +47,7 @@ TEST (EngineSettingsRecords, EffectAndArpDefaultsMatchTheParameterDefaults)
     OstraProcessor processor;
     auto def = [&processor] (const char* id)
     {
-        auto* p = processor.parameters.getParameter (id);
+        auto* p = processor.getParameterState().getParameter (id);
         return p->convertFrom0to1 (p->getDefaultValue());
     };
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+using namespace ostra;
+
 namespace
 {
 const juce::File fixtures = juce::File (QUARN_FIXTURES).getChildFile ("release-state");
@@ -40,8 +42,8 @@ class HostPatchNoticeTest : public PresetFolderTest
 TEST_F (HostPatchNoticeTest, EachLoadSendsOneNoticeAfterwardsAndNoEdits)
 {
     OstraProcessor p;
-    ASSERT_EQ (p.packs.installPack (fixtures.getChildFile ("two-presets.quarnpack"), nullptr), "");
-    ASSERT_EQ (p.packs.size(), 1);
+    ASSERT_EQ (p.getPatch().packs.installPack (fixtures.getChildFile ("two-presets.quarnpack"), nullptr), "");
+    ASSERT_EQ (p.getPatch().packs.size(), 1);
     const auto userPreset = fixtures.getChildFile ("four-custom-tables.quarnpreset");
 
     const struct

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
+
 namespace
 {
 juce::StringArray layoutIds (OstraProcessor& p)
@@ -75,27 +77,27 @@ TEST (ParameterLayout, DestinationTableIndices)
     // Every destination but "none" is a float parameter of the layout.
     OstraProcessor p;
     for (int i = 1; i < modDestinationIds().size(); ++i)
-        EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (p.parameters.getParameter (modDestinationIds()[i])), nullptr)
+        EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (p.getParameterState().getParameter (modDestinationIds()[i])), nullptr)
             << modDestinationIds()[i];
 }
 
 TEST (ParameterLayout, RangesSkewsAndDefaults)
 {
     OstraProcessor p;
-    auto* cutoff = p.parameters.getParameter ("flt_cutoff");
+    auto* cutoff = p.getParameterState().getParameter ("flt_cutoff");
     EXPECT_NEAR (cutoff->convertTo0to1 (1000.0f), 0.5f, 1.0e-5f);
     EXPECT_GT (cutoff->getDefaultValue(), 0.5f);
-    EXPECT_NEAR (p.parameters.getParameter ("lfo1_rate")->convertTo0to1 (2.0f), 0.5f, 1.0e-5f);
-    EXPECT_NEAR (p.parameters.getParameter ("dly_time")->convertTo0to1 (300.0f), 0.5f, 1.0e-5f);
-    EXPECT_NEAR (p.parameters.getParameter ("opA_att")->convertTo0to1 (0.5f), 0.5f, 1.0e-5f);
-    EXPECT_NEAR (p.parameters.getParameter ("glide")->convertTo0to1 (0.15f), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (p.getParameterState().getParameter ("lfo1_rate")->convertTo0to1 (2.0f), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (p.getParameterState().getParameter ("dly_time")->convertTo0to1 (300.0f), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (p.getParameterState().getParameter ("opA_att")->convertTo0to1 (0.5f), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (p.getParameterState().getParameter ("glide")->convertTo0to1 (0.15f), 0.5f, 1.0e-5f);
 
     // Bits are continuous; coarse and transpose snap to whole numbers.
-    auto* bits = p.parameters.getParameter ("crs_bits");
+    auto* bits = p.getParameterState().getParameter ("crs_bits");
     EXPECT_FLOAT_EQ (bits->convertFrom0to1 (bits->convertTo0to1 (8.5f)), 8.5f);
-    auto* coarse = p.parameters.getParameter ("opA_coarse");
+    auto* coarse = p.getParameterState().getParameter ("opA_coarse");
     EXPECT_FLOAT_EQ (coarse->convertFrom0to1 (coarse->convertTo0to1 (2.4f)), 2.0f);
-    auto* transpose = p.parameters.getParameter ("transpose");
+    auto* transpose = p.getParameterState().getParameter ("transpose");
     EXPECT_FLOAT_EQ (transpose->convertFrom0to1 (transpose->convertTo0to1 (-3.6f)), -4.0f);
 
     const std::pair<const char*, float> plainDefaults[] = {
@@ -105,7 +107,7 @@ TEST (ParameterLayout, RangesSkewsAndDefaults)
     };
     for (auto [id, value] : plainDefaults)
     {
-        auto* param = p.parameters.getParameter (id);
+        auto* param = p.getParameterState().getParameter (id);
         EXPECT_NEAR (param->convertFrom0to1 (param->getDefaultValue()), value, 1.0e-4f * (1.0f + std::abs (value))) << id;
     }
 
@@ -114,7 +116,7 @@ TEST (ParameterLayout, RangesSkewsAndDefaults)
     };
     for (auto [id, text] : choiceDefaults)
     {
-        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p.parameters.getParameter (id));
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p.getParameterState().getParameter (id));
         ASSERT_NE (choice, nullptr) << id;
         EXPECT_EQ (choice->getCurrentChoiceName(), text) << id;
     }
@@ -124,7 +126,7 @@ TEST (ParameterLayout, RangesSkewsAndDefaults)
         { "master", "dB" }, { "dly_time", "ms" }, { "flt_res", "" }, { "poly", "" },
     };
     for (auto [id, label] : labels)
-        EXPECT_EQ (p.parameters.getParameter (id)->getLabel(), label) << id;
+        EXPECT_EQ (p.getParameterState().getParameter (id)->getLabel(), label) << id;
 }
 
 TEST (ParameterLayout, CustomFollowsTheBuiltInTables)
@@ -137,12 +139,12 @@ TEST (ParameterLayout, CustomFollowsTheBuiltInTables)
 TEST (ParameterLayout, SlotDestinationsShowRawIds)
 {
     OstraProcessor p;
-    auto* dst = dynamic_cast<juce::AudioParameterChoice*> (p.parameters.getParameter ("mod7_dst"));
+    auto* dst = dynamic_cast<juce::AudioParameterChoice*> (p.getParameterState().getParameter ("mod7_dst"));
     ASSERT_NE (dst, nullptr);
     EXPECT_EQ (dst->choices, modDestinationIds());
     *dst = 45;
     EXPECT_EQ (dst->getCurrentChoiceName(), "flt_cutoff");
-    EXPECT_EQ (p.parameters.getParameter ("mod3_src")->getName (64), "Mod 3 Source");
-    EXPECT_EQ (p.parameters.getParameter ("fm_BA")->getName (64), "B > A");
-    EXPECT_EQ (p.parameters.getParameter ("opC_warpmode")->getName (64), "Op C Warp Mode");
+    EXPECT_EQ (p.getParameterState().getParameter ("mod3_src")->getName (64), "Mod 3 Source");
+    EXPECT_EQ (p.getParameterState().getParameter ("fm_BA")->getName (64), "B > A");
+    EXPECT_EQ (p.getParameterState().getParameter ("opC_warpmode")->getName (64), "Op C Warp Mode");
 }

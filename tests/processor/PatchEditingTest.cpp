@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
+
 namespace
 {
 float plain (const OstraProcessor& p, const juce::String& id)
 {
-    return p.parameters.getRawParameterValue (id)->load();
+    return p.getParameterState().getRawParameterValue (id)->load();
 }
 
 juce::String linkId (char from, char to) { return juce::String ("fm_") + from + to; }
@@ -135,7 +137,7 @@ TEST (PatchNames, MacroNamesAreCutTo14CharactersAndOnlyFourExist)
     EXPECT_EQ (p.getMacroName (2), "A twenty char ");
     p.setMacroName (4, "fifth");
     p.setMacroName (-1, "none");
-    EXPECT_EQ (p.patch.macroNames.size(), 4);
+    EXPECT_EQ (p.getPatch().macroNames.size(), 4);
     EXPECT_EQ (p.getMacroName (0), "");
 
     p.setPresetName ("My Lead");
@@ -146,26 +148,26 @@ TEST (CustomTables, AReplacedTableLivesWhileSomeoneHoldsItAndGoesOnTheNextCall)
 {
     OstraProcessor p;
     p.setCustomTable (1, handMadeTable ("first"));
-    std::weak_ptr<ostra::Wavetable> first = p.patch.customTables[1];
+    std::weak_ptr<ostra::Wavetable> first = p.getPatch().customTables[1];
 
     // The audio thread's settings still hold the old table when it is replaced.
-    auto heldByVoice = p.patch.customTables[1];
+    auto heldByVoice = p.getPatch().customTables[1];
     p.setCustomTable (1, handMadeTable ("second"));
-    EXPECT_EQ (p.patch.customTables[1]->name, "second");
-    ASSERT_EQ (p.patch.retiredTables.size(), 1u);
+    EXPECT_EQ (p.getPatch().customTables[1]->name, "second");
+    ASSERT_EQ (p.getPatch().retiredTables.size(), 1u);
 
     heldByVoice.reset(); // the next block drops it; it must not be freed there
     EXPECT_FALSE (first.expired());
 
     p.setCustomTable (2, nullptr);
     EXPECT_TRUE (first.expired());
-    EXPECT_TRUE (p.patch.retiredTables.empty());
+    EXPECT_TRUE (p.getPatch().retiredTables.empty());
 
     p.setCustomTable (1, nullptr);
-    EXPECT_EQ (p.patch.customTables[1], nullptr);
+    EXPECT_EQ (p.getPatch().customTables[1], nullptr);
     p.setCustomTable (4, handMadeTable ("nowhere"));
     p.setCustomTable (-1, handMadeTable ("nowhere"));
-    for (const auto& t : p.patch.customTables)
+    for (const auto& t : p.getPatch().customTables)
         EXPECT_EQ (t, nullptr);
 }
 
@@ -193,18 +195,18 @@ TEST (CustomTables, ImportSetsTheOperatorToCustomAndAFailedImportChangesNothing)
 
     const auto error = p.loadWavetableFile (3, writeTableWav (temp.folder));
     EXPECT_EQ (error, "");
-    ASSERT_NE (p.patch.customTables[3], nullptr);
+    ASSERT_NE (p.getPatch().customTables[3], nullptr);
     EXPECT_EQ (plain (p, operatorParamId (3, "table")), 12.0f);
     EXPECT_EQ (plain (p, operatorParamId (3, "on")), 1.0f);
 
-    const auto before = p.patch.customTables[3];
+    const auto before = p.getPatch().customTables[3];
     const auto garbage = temp.folder.getChildFile ("garbage.wav");
     garbage.replaceWithText ("this is not audio");
     EXPECT_NE (p.loadWavetableFile (3, garbage), "");
     EXPECT_NE (p.loadWavetableFile (3, temp.folder.getChildFile ("missing.wav")), "");
-    EXPECT_EQ (p.patch.customTables[3], before);
+    EXPECT_EQ (p.getPatch().customTables[3], before);
     EXPECT_EQ (plain (p, operatorParamId (3, "table")), 12.0f);
 
     EXPECT_NE (p.loadWavetableFile (7, writeTableWav (temp.folder)), "");
-    EXPECT_EQ (p.patch.customTables[0], nullptr);
+    EXPECT_EQ (p.getPatch().customTables[0], nullptr);
 }

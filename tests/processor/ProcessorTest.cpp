@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
+
 TEST (Processor, FixedAnswersToTheHost)
 {
     OstraProcessor p;
@@ -23,12 +25,12 @@ TEST (Processor, FixedAnswersToTheHost)
 TEST (Processor, ProgramIndexOutsideTheBankChangesNothing)
 {
     OstraProcessor p;
-    p.parameters.getParameter ("flt_res")->setValueNotifyingHost (0.9f);
+    p.getParameterState().getParameter ("flt_res")->setValueNotifyingHost (0.9f);
     for (int index : { -1, p.getNumPrograms(), 1000 })
     {
         p.setCurrentProgram (index);
         EXPECT_EQ (p.getCurrentProgram(), 0);
-        EXPECT_FLOAT_EQ (p.parameters.getParameter ("flt_res")->getValue(), 0.9f);
+        EXPECT_FLOAT_EQ (p.getParameterState().getParameter ("flt_res")->getValue(), 0.9f);
     }
 }
 
@@ -55,30 +57,30 @@ TEST (Processor, StartsWithInitAndResetLanes)
 {
     OstraProcessor p;
     EXPECT_EQ (p.getPresetName(), "Init");
-    EXPECT_EQ (p.bankIndex, -1);
-    EXPECT_EQ (p.presetIndex, 0);
-    EXPECT_EQ (p.patch.macroNames, juce::StringArray ({ "", "", "", "" }));
-    for (const auto& t : p.patch.customTables)
+    EXPECT_EQ (p.getPatch().bankIndex, -1);
+    EXPECT_EQ (p.getPatch().presetIndex, 0);
+    EXPECT_EQ (p.getPatch().macroNames, juce::StringArray ({ "", "", "", "" }));
+    for (const auto& t : p.getPatch().customTables)
         EXPECT_EQ (t, nullptr);
-    for (const auto& step : p.arpSteps)
+    for (const auto& step : p.getPatch().arpSteps)
         EXPECT_EQ (step.load(), 1);
 
     // A falling staircase of eight levels, four points each.
     const float levels[] = { 1.0f, 5.0f / 7, 3.0f / 7, 1.0f / 7, -1.0f / 7, -3.0f / 7, -5.0f / 7, -1.0f };
-    for (const auto& shape : p.lfoSteps)
-        for (int j = 0; j < OstraProcessor::numLfoPoints; ++j)
+    for (const auto& shape : p.getPatch().lfoSteps)
+        for (int j = 0; j < ostra::numLfoPoints; ++j)
             EXPECT_NEAR (shape[j].load(), levels[j / 4], 1.0e-6f) << "point " << j;
 
-    ASSERT_EQ (p.destinationParams.size(), 92u);
-    EXPECT_EQ (p.destinationParams[0], nullptr);
-    EXPECT_EQ (p.destinationParams[45]->paramID, "flt_cutoff");
+    ASSERT_EQ (p.getDestinationParams().size(), 92u);
+    EXPECT_EQ (p.getDestinationParams()[0], nullptr);
+    EXPECT_EQ (p.getDestinationParams()[45]->paramID, "flt_cutoff");
 
     // The engine maps a modulated value back through the same range the host sees.
-    for (int d = 1; d < (int) p.destinationParams.size(); ++d)
+    for (int d = 1; d < (int) p.getDestinationParams().size(); ++d)
         for (float v : { 0.0f, 0.13f, 0.5f, 0.77f, 1.0f })
             ASSERT_EQ (ostra::destinationRange (d).convertFrom0to1 (v),
-                       p.destinationParams[(size_t) d]->getNormalisableRange().convertFrom0to1 (v))
-                << p.destinationParams[(size_t) d]->paramID << " at " << v;
+                       p.getDestinationParams()[(size_t) d]->getNormalisableRange().convertFrom0to1 (v))
+                << p.getDestinationParams()[(size_t) d]->paramID << " at " << v;
 }
 
 TEST (Processor, InstancesShareProcessWideTablesButNotPatchState)
@@ -88,13 +90,13 @@ TEST (Processor, InstancesShareProcessWideTablesButNotPatchState)
     EXPECT_EQ (&modDestinationIds(), &modDestinationIds());
     EXPECT_EQ (&wavetableChoices(), &wavetableChoices());
 
-    a.parameters.getParameter ("flt_cutoff")->setValueNotifyingHost (0.1f);
-    a.arpSteps[3] = 2;
-    a.lfoSteps[0][0] = -0.5f;
+    a.getParameterState().getParameter ("flt_cutoff")->setValueNotifyingHost (0.1f);
+    a.getPatch().arpSteps[3] = 2;
+    a.getPatch().lfoSteps[0][0] = -0.5f;
     a.setPresetName ("Changed");
-    EXPECT_NE (b.parameters.getParameter ("flt_cutoff")->getValue(), 0.1f);
-    EXPECT_EQ (b.arpSteps[3].load(), 1);
-    EXPECT_FLOAT_EQ (b.lfoSteps[0][0].load(), 1.0f);
+    EXPECT_NE (b.getParameterState().getParameter ("flt_cutoff")->getValue(), 0.1f);
+    EXPECT_EQ (b.getPatch().arpSteps[3].load(), 1);
+    EXPECT_FLOAT_EQ (b.getPatch().lfoSteps[0][0].load(), 1.0f);
     EXPECT_EQ (b.getPresetName(), "Init");
 }
 

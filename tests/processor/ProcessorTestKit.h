@@ -7,12 +7,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
 
+using namespace ostra;
+
 // Small helpers for driving a real OstraProcessor the way a host would.
 namespace testkit
 {
 inline void setPlain (OstraProcessor& p, const juce::String& id, float plain)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.getParameterState().getParameter (id);
     jassert (param != nullptr);
     param->setValueNotifyingHost (param->convertTo0to1 (plain));
 }

@@ -29,8 +29,8 @@ TEST (Snapshots, OnlyCompleteRoutesAreKeptInSlotOrder)
     setRoute (p, 9, ModSource::macro4, 91, 0.25f);          // kept
     setRoute (p, 15, ModSource::random, 1, -1.0f);          // kept
 
-    p.pullVoiceSettings (p.voiceSettings);
-    const auto& s = p.voiceSettings;
+    VoiceSettings s;
+    p.pullVoiceSettings (s);
     ASSERT_EQ (s.routeCount, 3);
     EXPECT_EQ (s.routes[0].source, ModSource::velocity);
     EXPECT_EQ (s.routes[0].destination, 45);
@@ -54,9 +54,9 @@ TEST (Snapshots, VoiceRecordCarriesValuesButLeavesTheTransportAlone)
     setPlain (p, "uni_count", 5.0f);
     setPlain (p, "macro3", 0.75f);
     setPlain (p, "opA_coarse", 13.0f);
-    p.lfoSteps[2][31] = -0.5f;
+    p.getPatch().lfoSteps[2][31] = -0.5f;
 
-    auto& s = p.voiceSettings;
+    VoiceSettings s;
     s.bpm = 133.0;
     s.ppqPosition = 7.0;
     s.isPlaying = true;
@@ -95,14 +95,15 @@ TEST (Snapshots, EffectRecordHoldsThePlainValuesEvenWithRoutes)
     setPlain (p, "dly_mix", 0.4f);
     setRoute (p, 0, ModSource::macro1, dlyMix, 1.0f);
     setPlain (p, "macro1", 1.0f);
-    p.pullFxSettings (p.fxSettings);
+    FxSettings fx;
+    p.pullFxSettings (fx);
 
-    EXPECT_NEAR (p.fxSettings.delayTime, 500.0f, 0.01f);
-    EXPECT_NEAR (p.fxSettings.crushBits, 4.0f, 1.0e-4f);
-    EXPECT_FLOAT_EQ (p.fxSettings.reverbPreDelay, 120.0f);
-    EXPECT_EQ (p.fxSettings.chorusMode, 3);
-    EXPECT_FALSE (p.fxSettings.delaySync);
-    EXPECT_NEAR (p.fxSettings.delayMix, 0.4f, 1.0e-6f);
+    EXPECT_NEAR (fx.delayTime, 500.0f, 0.01f);
+    EXPECT_NEAR (fx.crushBits, 4.0f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (fx.reverbPreDelay, 120.0f);
+    EXPECT_EQ (fx.chorusMode, 3);
+    EXPECT_FALSE (fx.delaySync);
+    EXPECT_NEAR (fx.delayMix, 0.4f, 1.0e-6f);
 }
 
 TEST (Snapshots, ArpRecordIsFilledEachBlock)
@@ -115,12 +116,12 @@ TEST (Snapshots, ArpRecordIsFilledEachBlock)
     setPlain (p, "arp_gate", 0.3f);
     setPlain (p, "arp_latch", 1.0f);
     setPlain (p, "arp_length", 7.0f);
-    p.arpSteps[4] = 2;
-    p.arpSteps[5] = 0;
+    p.getPatch().arpSteps[4] = 2;
+    p.getPatch().arpSteps[5] = 0;
     p.prepareToPlay (44100.0, 256);
     testkit::process (p, 256);
 
-    const auto& a = p.arpSettings;
+    const auto& a = p.getArpSettings();
     EXPECT_TRUE (a.on);
     EXPECT_EQ (a.mode, 2);
     EXPECT_EQ (a.stepBeats, 0.125);

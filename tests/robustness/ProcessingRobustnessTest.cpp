@@ -19,7 +19,7 @@ TEST (ProcessingRobustness, EveryRateAndBlockSizeWithRandomPlayingStaysCleanAndA
                     continue; // Normal quality once per rate, at the odd size
                 SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (blockSize) + (high ? ", High" : ", Normal"));
                 OstraProcessor p;
-                p.parameters.getParameter ("quality")->setValueNotifyingHost (high ? 1.0f : 0.0f);
+                p.getParameterState().getParameter ("quality")->setValueNotifyingHost (high ? 1.0f : 0.0f);
                 ProcessorDriver d (p, (uint64_t) rate + (uint64_t) blockSize);
                 d.prepare (rate, blockSize);
                 const int total = (int) (rate * (blockSize == 1 ? 0.05 : 0.4));
@@ -95,7 +95,7 @@ TEST (ProcessingRobustness, NonFiniteValuesPutStraightIntoEveryParameterPlayClea
             EXPECT_TRUE (p.getModDestination (slot) >= 0 && p.getModDestination (slot) < ModDest::count);
             EXPECT_TRUE (std::isfinite (p.getModAmount (slot)));
         }
-        for (const auto& shown : p.engine.displayValues)
+        for (const auto& shown : p.getRenderPath().engine.displayValues)
             ASSERT_TRUE (std::isfinite (shown.load()));
     }
 }
@@ -105,7 +105,7 @@ TEST (ProcessingRobustness, QualitySwitchedWhileNotesSoundStaysClean)
     OstraProcessor p;
     ProcessorDriver d (p, 9);
     d.prepare (44100.0, 512);
-    auto* quality = p.parameters.getParameter ("quality");
+    auto* quality = p.getParameterState().getParameter ("quality");
     for (int i = 0; i < 120; ++i)
     {
         if (i % 7 == 3)

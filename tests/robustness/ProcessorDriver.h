@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
+
 namespace robust
 {
 class ProcessorDriver

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+using namespace ostra;
+
 // Plays a factory program on a fresh processor the way a host would (no transport,
 // so the instrument runs at its own 120 BPM): keys pressed together at the start,
 // released together after `held` seconds, rendered for `total` seconds.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -28,7 +29,7 @@ struct ArpFixture : uitest::PageFixture<ArpPanel>
     std::vector<int> steps() const
     {
         std::vector<int> values;
-        for (const auto& s : processor->arpSteps)
+        for (const auto& s : processor->getPatch().arpSteps)
             values.push_back (s.load());
         return values;
     }
@@ -37,7 +38,7 @@ struct ArpFixture : uitest::PageFixture<ArpPanel>
     {
         int i = 0;
         for (int v : values)
-            processor->arpSteps[i++].store (v);
+            processor->getPatch().arpSteps[i++].store (v);
     }
 
     // Where a click on step i lands: the middle of its box.
@@ -125,7 +126,7 @@ TEST_F (ArpFixture, ClicksCycleRestNoteAccentAndRightClickRests)
 
     for (int before : { rest, note, accent })
     {
-        processor->arpSteps[5].store (before);
+        processor->getPatch().arpSteps[5].store (before);
         press (boxCentre (5), true);
         EXPECT_EQ (steps()[5], rest) << before;
     }
@@ -158,9 +159,9 @@ TEST_F (ArpFixture, RefreshRepaintsOnlyWhenStepLengthOrValuesChange)
     EXPECT_TRUE (lane->refresh());
     EXPECT_FALSE (lane->refresh());
     EXPECT_EQ (lane->shownLength, 16);
-    EXPECT_EQ (lane->shownStep, processor->arpeggiator.currentStep.load());
+    EXPECT_EQ (lane->shownStep, processor->getRenderPath().arpeggiator.currentStep.load());
 
-    processor->arpeggiator.currentStep.store (3);
+    processor->getRenderPath().arpeggiator.currentStep.store (3);
     EXPECT_TRUE (lane->refresh());
     EXPECT_EQ (lane->shownStep, 3);
     EXPECT_FALSE (lane->refresh());
@@ -172,7 +173,7 @@ TEST_F (ArpFixture, RefreshRepaintsOnlyWhenStepLengthOrValuesChange)
     // A preset writing the steps while the pop-over is closed: the registered refresher
     // still follows, since it looks at the lane's own flag, not at the panel's.
     panel->setVisible (false);
-    processor->arpSteps[7].store (accent);
+    processor->getPatch().arpSteps[7].store (accent);
     registry.refreshers[0]();
     EXPECT_EQ (lane->shownHash, stepValuesHash (*processor));
     EXPECT_FALSE (lane->refresh());
@@ -181,12 +182,12 @@ TEST_F (ArpFixture, RefreshRepaintsOnlyWhenStepLengthOrValuesChange)
     for (int i = 0; i < 16; ++i)
         for (int v : { rest, accent })
         {
-            const int before = processor->arpSteps[i].load();
+            const int before = processor->getPatch().arpSteps[i].load();
             if (before == v)
                 continue;
-            processor->arpSteps[i].store (v);
+            processor->getPatch().arpSteps[i].store (v);
             EXPECT_TRUE (lane->refresh()) << i << " " << v;
-            processor->arpSteps[i].store (before);
+            processor->getPatch().arpSteps[i].store (before);
             lane->refresh();
         }
 }
@@ -229,7 +230,7 @@ TEST_F (ArpFixture, SnapshotShowsThePlayingStepAndDimsStepsBeyondTheLength)
 {
     setSteps ({ accent, note, rest, note, accent, note, rest, note, accent, note, rest, note, accent, note, rest, note });
     uitest::setPlain (*processor, "arp_length", 12.0f);
-    processor->arpeggiator.currentStep.store (5);
+    processor->getRenderPath().arpeggiator.currentStep.store (5);
     lane->refresh();
 
     lane->setBounds (0, 0, 584, 80);
@@ -262,7 +263,7 @@ TEST_F (ArpFixture, SnapshotShowsThePlayingStepAndDimsStepsBeyondTheLength)
     EXPECT_EQ (uitest::countNear (image, { (int) (cell * 13) + 10, 18, 16, 6 }, palette::display, 3), 96);
 
     // With the arpeggiator off no box is lit.
-    processor->arpeggiator.currentStep.store (-1);
+    processor->getRenderPath().arpeggiator.currentStep.store (-1);
     lane->refresh();
     const auto idle = uitest::paintToImage (canvas);
     for (int i = 0; i < 16; ++i)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
+
 namespace
 {
 void runMessageLoop (int milliseconds)
@@ -80,9 +82,9 @@ TEST (DesktopFileDialog, AChosenPathThatIsNotTextIsNoChoice)
 
         auto processor = uitest::makeProcessor();
         ostra::ui::writeColourStyleSetting (0);
-        auto editor = std::make_unique<OstraEditor> (*processor);
+        auto editor = std::make_unique<ui::OstraEditor> (*processor);
         uitest::NoticeCapture notices;
-        auto* page = dynamic_cast<ostra::ui::SynthPage*> (editor->topBar->pages[0]);
+        auto* page = dynamic_cast<ostra::ui::SynthPage*> (editor->pages[0]);
         ASSERT_NE (page, nullptr);
         const auto tableBefore = processor->getOperatorTable (1);
 
@@ -99,14 +101,14 @@ TEST (DesktopFileDialog, AChosenPathThatIsNotTextIsNoChoice)
             if (c.wavetable)
                 EXPECT_TRUE (runUntil ([&] { return processor->getOperatorTable (1)->name == "Caf\xc3\xa9 Saw"; }));
             else
-                EXPECT_TRUE (runUntil ([&] { return processor->packs.size() == 1; }));
+                EXPECT_TRUE (runUntil ([&] { return processor->getPatch().packs.size() == 1; }));
         }
         else
         {
             // The tool has finished; JUCE looks at it every 100 ms.
             runMessageLoop (1000);
             EXPECT_EQ (processor->getOperatorTable (1), tableBefore) << processor->getOperatorTable (1)->name;
-            EXPECT_TRUE (processor->packs.empty());
+            EXPECT_TRUE (processor->getPatch().packs.empty());
             EXPECT_TRUE (notices.notices.empty());
         }
         editor.reset();

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -55,7 +56,7 @@ TEST (EditorAtValuesThatAreNoNumbers, SlidersHoldNumbersTheLoopSettlesAndEveryPa
         {
             ASSERT_TRUE (std::isfinite (slider->getValue())) << slider->getParentComponent()->getName();
             auto* knob = dynamic_cast<ModKnob*> (slider->getParentComponent());
-            if (knob != nullptr && std::isnan (processor->parameters.getParameter (knob->paramId)->getValue()))
+            if (knob != nullptr && std::isnan (processor->getParameterState().getParameter (knob->paramId)->getValue()))
             {
                 EXPECT_EQ (slider->getValue(), before[slider]) << knob->paramId;
             }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -109,7 +110,7 @@ TEST_F (EditorFixture, TabsSwitchPagesAndOnlyTheShownTabIsLit)
         EXPECT_EQ (editor->currentPage, page);
         for (int i = 0; i < 3; ++i)
         {
-            EXPECT_EQ (bar().pages[i]->isVisible(), i == page);
+            EXPECT_EQ (editor->pages[i]->isVisible(), i == page);
             EXPECT_EQ (bar().tabs[(size_t) i].getToggleState(), i == page);
             EXPECT_EQ (bar().tabs[(size_t) i].findColour (juce::TextButton::textColourOffId),
                        i == page ? palette::accent : palette::textDim);
@@ -121,22 +122,22 @@ TEST_F (EditorFixture, TabsSwitchPagesAndOnlyTheShownTabIsLit)
 
     editor->showPage (7);
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE (bar().pages[i]->isVisible());
+        EXPECT_FALSE (editor->pages[i]->isVisible());
 }
 
 TEST_F (EditorFixture, ArpArrowOpensThePopOverAndAClickBesideItOrEscapeClosesIt)
 {
     EXPECT_FALSE (editor->isArpPanelVisible());
-    EXPECT_FALSE (bar().clickAway->isVisible());
+    EXPECT_FALSE (editor->clickAway->isVisible());
 
     bar().arpDropButton.onClick();
     EXPECT_TRUE (editor->isArpPanelVisible());
-    EXPECT_TRUE (bar().clickAway->isVisible());
+    EXPECT_TRUE (editor->clickAway->isVisible());
     EXPECT_TRUE (bar().arpDropButton.open);
 
     // Inside the pop-over a click reaches its own controls, not the catcher.
-    const auto inside = bar().arpPanel->getBounds().getCentre();
-    EXPECT_TRUE (bar().arpPanel->isParentOf (componentAt (inside)) || componentAt (inside) == bar().arpPanel.get());
+    const auto inside = editor->arpPanel->getBounds().getCentre();
+    EXPECT_TRUE (editor->arpPanel->isParentOf (componentAt (inside)) || componentAt (inside) == editor->arpPanel.get());
     bar().arpDropButton.onClick();
     EXPECT_FALSE (editor->isArpPanelVisible());
 
@@ -146,10 +147,10 @@ TEST_F (EditorFixture, ArpArrowOpensThePopOverAndAClickBesideItOrEscapeClosesIt)
     {
         bar().arpDropButton.onClick();
         ASSERT_TRUE (editor->isArpPanelVisible());
-        EXPECT_EQ (componentAt (beside), bar().clickAway.get()) << beside.toString();
+        EXPECT_EQ (componentAt (beside), editor->clickAway.get()) << beside.toString();
         clickAt (beside);
         EXPECT_FALSE (editor->isArpPanelVisible()) << beside.toString();
-        EXPECT_FALSE (bar().clickAway->isVisible());
+        EXPECT_FALSE (editor->clickAway->isVisible());
         EXPECT_FALSE (bar().arpDropButton.open);
     }
 
@@ -161,7 +162,7 @@ TEST_F (EditorFixture, ArpArrowOpensThePopOverAndAClickBesideItOrEscapeClosesIt)
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (editor->isArpPanelVisible());
     bar().arpDropButton.onClick();
-    bar().arpPanel->closeButton->onClick();
+    editor->arpPanel->closeButton->onClick();
     EXPECT_FALSE (editor->isArpPanelVisible());
 }
 
@@ -242,7 +243,7 @@ TEST_F (EditorFixture, TimerShowsTheBankThePresetNameAndFollowsChanges)
     juce::File made;
     ASSERT_EQ (exportPresetPack ("Retro", "Tester", "Old sounds", made), "");
     juce::String summary;
-    ASSERT_EQ (processor->packs.installPack (made, &summary), "");
+    ASSERT_EQ (processor->getPatch().packs.installPack (made, &summary), "");
     ASSERT_TRUE (processor->loadPackPreset (0, 0));
     editor->timerCallback();
     EXPECT_EQ (bar().bankLabel.getText(), "RETRO  PACK");
@@ -250,9 +251,9 @@ TEST_F (EditorFixture, TimerShowsTheBankThePresetNameAndFollowsChanges)
 
     // The pack goes away and a rescan forgets it: the selection names no pack now, and
     // the label says what getBankName says, with no suffix.
-    for (const auto& pack : processor->packs)
+    for (const auto& pack : processor->getPatch().packs)
         pack.file.deleteFile();
-    processor->packs.rescan();
+    processor->getPatch().packs.rescan();
     editor->timerCallback();
     EXPECT_EQ (processor->getBankName(), "Factory");
     EXPECT_EQ (bar().bankLabel.getText(), "FACTORY");
@@ -297,8 +298,8 @@ TEST_F (EditorFixture, ReadoutFollowsTheEnginesPublishedLevelAndVoices)
     };
     for (const auto& t : ticks)
     {
-        processor->peakLevel.store (t.level);
-        processor->engine.activeVoiceCount.store (t.voices);
+        processor->getRenderPath().peakLevel.store (t.level);
+        processor->getRenderPath().engine.activeVoiceCount.store (t.voices);
         editor->timerCallback();
         EXPECT_EQ (editor->shownLevel, t.shownLevel) << t.level << " " << t.voices;
         EXPECT_EQ (editor->shownVoices, t.shownVoices) << t.level << " " << t.voices;
@@ -337,7 +338,7 @@ TEST_F (EditorFixture, StyleChangeRebuildsInTheNewPaletteAndKeepsPageAndPopOver)
     EXPECT_EQ (editor->lookAndFeel.findColour (juce::ComboBox::backgroundColourId), palette::field);
     EXPECT_NE (editor->canvas.get(), oldCanvas);
     EXPECT_EQ (editor->currentPage, 1);
-    EXPECT_TRUE (bar().pages[1]->isVisible());
+    EXPECT_TRUE (editor->pages[1]->isVisible());
     EXPECT_TRUE (editor->isArpPanelVisible());
     EXPECT_EQ (bar().styleBox.getSelectedItemIndex(), 2);
 
@@ -388,7 +389,7 @@ TEST_F (EditorFixture, RegistryHoldsTheKnobsAndRefreshersOfEveryPage)
     EXPECT_FALSE (editor->isArpPanelVisible());
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     editor->buildInterface();
-    EXPECT_TRUE (bar().pages[2]->isVisible());
+    EXPECT_TRUE (editor->pages[2]->isVisible());
 }
 
 TEST_F (EditorFixture, ProcessorMakesThisEditor)

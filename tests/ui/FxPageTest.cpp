@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -119,7 +120,7 @@ TEST_F (FxPageFixture, SyncGreysTheTimeKnobOrTheDivisionBoxWhateverTurnsIt)
 
     // The switch itself.
     page->syncToggle->setToggleState (false, juce::sendNotificationSync);
-    EXPECT_FALSE (processor->parameters.getRawParameterValue ("dly_sync")->load() > 0.5f);
+    EXPECT_FALSE (processor->getParameterState().getRawParameterValue ("dly_sync")->load() > 0.5f);
     tick();
     expectSynced (false, "the switch");
 

@@ -3,18 +3,19 @@
 #include "ui/Palette.h"
 #include "ui/StyleColours.h"
 
-#include "engine/Lfo.h"
+#include "engine/voice/Lfo.h"
 
 #include <gtest/gtest.h>
 #include <array>
 #include <set>
 #include <cmath>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
 {
-constexpr int numPoints = OstraProcessor::numLfoPoints;
+constexpr int numPoints = ostra::numLfoPoints;
 constexpr int sine = 0, triangle = 1, sampleHold = 5, drift = 6, custom = 7;
 
 // LFO 2's editor at the page's size, 200 x 108: the plot is 188 wide from x = 6 and
@@ -53,20 +54,20 @@ struct LfoEditorFixture : ::testing::Test
     void drag (int x, int y, bool shift = false) { editor.mouseDrag (event (x, y, shift, down, true)); }
 
     void setShape (int shape) { uitest::setPlain (*processor, lfoParamId (lfo, "shape"), (float) shape); }
-    int shapeParameter() { return (int) processor->parameters.getRawParameterValue (lfoParamId (lfo, "shape"))->load(); }
+    int shapeParameter() { return (int) processor->getParameterState().getRawParameterValue (lfoParamId (lfo, "shape"))->load(); }
 
     std::array<float, numPoints> points()
     {
         std::array<float, numPoints> p {};
         for (int i = 0; i < numPoints; ++i)
-            p[(size_t) i] = processor->lfoSteps[lfo][i].load();
+            p[(size_t) i] = processor->getPatch().lfoSteps[lfo][i].load();
         return p;
     }
 
     void setPoints (const std::function<float (int)>& f)
     {
         for (int i = 0; i < numPoints; ++i)
-            processor->lfoSteps[lfo][i].store (f (i));
+            processor->getPatch().lfoSteps[lfo][i].store (f (i));
     }
 };
 
@@ -74,7 +75,7 @@ TEST_F (LfoEditorFixture, FirstStrokeOnABuiltInShapeCopiesItAndSwitchesToCustom)
 {
     setShape (triangle);
     uitest::setPlain (*processor, lfoParamId (lfo, "phase"), 0.3f); // the copy leaves the offset out
-    uitest::GestureCounter gestures (*processor->parameters.getParameter (lfoParamId (lfo, "shape")));
+    uitest::GestureCounter gestures (*processor->getParameterState().getParameter (lfoParamId (lfo, "shape")));
 
     press (xOf (5), yOf (0.5f));
 
@@ -203,7 +204,7 @@ TEST_F (LfoEditorFixture, TooSmallToHoldAPlotWritesNothing)
 
 TEST_F (LfoEditorFixture, FollowsThePhaseWhileShownAndDrawsThePointsAsTheEnginePlaysThem)
 {
-    auto& phase = processor->engine.lfoDisplayPhases[lfo];
+    auto& phase = processor->getRenderPath().engine.lfoDisplayPhases[lfo];
     phase.store (0.5f);
     EXPECT_TRUE (editor.refresh()) << "the first tick draws";
     EXPECT_FALSE (editor.refresh());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
 using namespace ostra::ui;
 using uitest::SlotState;
 
@@ -54,7 +55,7 @@ TEST_F (ModKnobFixture, ConstructionFollowsTheParameter)
     EXPECT_FALSE (knob->slider.getProperties().contains (bipolarProperty));
     EXPECT_TRUE (knob->slider.getTooltip().startsWith ("CUTOFF: drag a source here"));
     EXPECT_EQ (knob->slider.getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
-    EXPECT_NEAR (knob->slider.getValue(), processor->parameters.getRawParameterValue ("flt_cutoff")->load(), 0.01);
+    EXPECT_NEAR (knob->slider.getValue(), processor->getParameterState().getRawParameterValue ("flt_cutoff")->load(), 0.01);
 
     auto detune = makeKnob ("opA_detune", "DETUNE");
     EXPECT_TRUE ((bool) detune->slider.getProperties()[bipolarProperty]);
@@ -151,7 +152,7 @@ TEST_F (ModKnobFixture, InterestedOnlyInSourceDragsWhenModulatable)
 //==============================================================================
 TEST_F (ModKnobFixture, RefreshRepaintsOnlyWhenRoutesAmountsLiveValueOrHoverChange)
 {
-    auto& live = processor->engine.displayValues[cutoff];
+    auto& live = processor->getRenderPath().engine.displayValues[cutoff];
     EXPECT_FALSE (knob->refresh()); // nothing routed: nothing to show
     EXPECT_FLOAT_EQ (knob->displayValue, -1.0f);
 
@@ -229,9 +230,9 @@ TEST_F (ModKnobFixture, AltDragEditsTheNewestRouteInOneGesture)
     knob->refresh();
     const double valueBefore = knob->slider.getValue();
 
-    uitest::GestureCounter newest (*processor->parameters.getParameter ("mod3_amt"));
-    uitest::GestureCounter other (*processor->parameters.getParameter ("mod1_amt"));
-    uitest::GestureCounter value (*processor->parameters.getParameter ("flt_cutoff"));
+    uitest::GestureCounter newest (*processor->getParameterState().getParameter ("mod3_amt"));
+    uitest::GestureCounter other (*processor->getParameterState().getParameter ("mod1_amt"));
+    uitest::GestureCounter value (*processor->getParameterState().getParameter ("flt_cutoff"));
 
     AltDrag drag { *knob };
     drag.down();
@@ -260,7 +261,7 @@ TEST_F (ModKnobFixture, AltDragEndsItsGestureWhenTheKnobGoesMidDrag)
 {
     processor->setModSlot (5, 4, cutoff, 0.2f);
     knob->refresh();
-    uitest::GestureCounter gestures (*processor->parameters.getParameter ("mod6_amt"));
+    uitest::GestureCounter gestures (*processor->getParameterState().getParameter ("mod6_amt"));
 
     AltDrag drag { *knob };
     drag.down();
@@ -275,14 +276,14 @@ TEST_F (ModKnobFixture, AltDragEndsItsGestureWhenTheKnobGoesMidDrag)
 TEST_F (ModKnobFixture, AltPressWithoutRoutesReturnsTheKnobToItsDefault)
 {
     uitest::setPlain (*processor, "flt_cutoff", 500.0f);
-    uitest::GestureCounter gestures (*processor->parameters.getParameter ("flt_cutoff"));
+    uitest::GestureCounter gestures (*processor->getParameterState().getParameter ("flt_cutoff"));
 
     AltDrag drag { *knob };
     drag.down();
     drag.up (0.0f);
 
     EXPECT_FALSE (knob->slider.amountDragActive);
-    EXPECT_NEAR (processor->parameters.getRawParameterValue ("flt_cutoff")->load(), 8000.0f, 1.0f);
+    EXPECT_NEAR (processor->getParameterState().getRawParameterValue ("flt_cutoff")->load(), 8000.0f, 1.0f);
     EXPECT_EQ (gestures.begins, gestures.ends);
 }
 
@@ -386,7 +387,7 @@ TEST_F (ModKnobFixture, MenuAnswersActOnTheRoutesCopiedWhenItOpened)
     processor->setModSlot (0, 6, cutoff, 0.3f);
     uitest::setPlain (*processor, "flt_cutoff", 300.0f);
     handleKnobMenuResult (knob.get(), knobMenuIds::resetToDefault, copied);
-    EXPECT_NEAR (processor->parameters.getRawParameterValue ("flt_cutoff")->load(), 8000.0f, 1.0f);
+    EXPECT_NEAR (processor->getParameterState().getRawParameterValue ("flt_cutoff")->load(), 8000.0f, 1.0f);
     EXPECT_EQ (uitest::readSlots (*processor)[0], (SlotState { 6, cutoff, 0.3f }));
 }
 
@@ -429,14 +430,14 @@ struct RingFixture : ModKnobFixture
 
 TEST_F (RingFixture, RingsRunFromTheKnobToWhereEachRoutePushesIt)
 {
-    processor->parameters.getParameter ("flt_cutoff")->setValueNotifyingHost (0.75f);
+    processor->getParameterState().getParameter ("flt_cutoff")->setValueNotifyingHost (0.75f);
     const auto lfo1 = modSourceColour (4), env2 = modSourceColour (1);
 
     auto none = paint();
     EXPECT_EQ (none.colourAt (48.5f, 0.9f, lfo1), 0);
 
     processor->setModSlot (3, 4, cutoff, 0.5f);
-    processor->engine.displayValues[cutoff].store (0.2f);
+    processor->getRenderPath().engine.displayValues[cutoff].store (0.2f);
     auto up = paint();
     for (float p : { 0.8f, 0.9f, 0.98f })
         EXPECT_GT (up.colourAt (48.5f, p, lfo1), 0) << p;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -27,7 +28,7 @@ TEST_F (ModPageFixture, DestinationBoxListsTheParametersNamesAndPicksByIndex)
     EXPECT_EQ (box->getItemText (0), "-");
     for (int k = 1; k < 92; ++k)
     {
-        const auto* param = processor->parameters.getParameter (ids[k]);
+        const auto* param = processor->getParameterState().getParameter (ids[k]);
         ASSERT_NE (param, nullptr) << ids[k];
         EXPECT_EQ (box->getItemText (k), param->getName (40)) << ids[k];
         EXPECT_NE (box->getItemText (k), ids[k]);

@@ -1,17 +1,21 @@
+#include "processor/OstraProcessor.h"
 #include "ui/Page.h"
 #include "ui/RefreshRegistry.h"
 #include "ui/Seams.h"
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
 {
 TEST (Page, KnobsAreRefreshedOnlyWhileTheirNearestPageShows)
 {
+    OstraProcessor processor;
+    RefreshRegistry registry;
     juce::Component editor, loose, inner;
-    Page page, popOver;
+    Page page (processor, registry), popOver (processor, registry);
     editor.addChildComponent (page);
     editor.addAndMakeVisible (loose);
     page.addChildComponent (popOver);
@@ -25,7 +29,6 @@ TEST (Page, KnobsAreRefreshedOnlyWhileTheirNearestPageShows)
     page.setVisible (true);
     EXPECT_FALSE (isOnShowingPage (inner));
 
-    RefreshRegistry registry;
     int calls = 0;
     registry.refreshers.add ([&calls] { ++calls; });
     for (auto& refresh : registry.refreshers)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -339,8 +340,8 @@ TEST_F (EditorPresetFixture, StepsTheFactoryBank)
         if (c.renamedTo != nullptr)
             processor->setPresetName (c.renamedTo);
         editor->stepPreset (c.delta);
-        EXPECT_EQ (processor->bankIndex, -1);
-        EXPECT_EQ (processor->presetIndex, c.expected) << c.start << " " << c.delta;
+        EXPECT_EQ (processor->getPatch().bankIndex, -1);
+        EXPECT_EQ (processor->getPatch().presetIndex, c.expected) << c.start << " " << c.delta;
         EXPECT_EQ (name(), bank[(size_t) c.expected].name);
     }
 }
@@ -358,7 +359,7 @@ TEST_F (EditorPresetFixture, StepsTheUserBankByTheListOnDiskPassingOverBrokenFil
     {
         editor->stepPreset (1);
         EXPECT_EQ (name(), expected);
-        EXPECT_EQ (processor->bankIndex, -2);
+        EXPECT_EQ (processor->getPatch().bankIndex, -2);
     }
     editor->stepPreset (-1);
     EXPECT_EQ (name(), "Cobalt") << "wraps backwards";
@@ -372,20 +373,20 @@ TEST_F (EditorPresetFixture, StepsTheUserBankByTheListOnDiskPassingOverBrokenFil
     // When nothing loads, the sound stays.
     for (const auto& n : { "Amber", "Bronze", "Cobalt" })
         userFile (n).replaceWithText ("<broken");
-    const auto before = processor->parameters.copyState().toXmlString();
+    const auto before = processor->getParameterState().copyState().toXmlString();
     editor->stepPreset (1);
     editor->stepPreset (-1);
     EXPECT_EQ (name(), "Coral");
-    EXPECT_EQ (processor->parameters.copyState().toXmlString(), before);
+    EXPECT_EQ (processor->getParameterState().copyState().toXmlString(), before);
 
     // With the folder empty the factory bank steps from an end.
     userPresetFolder().deleteRecursively();
     editor->stepPreset (1);
-    EXPECT_EQ (processor->bankIndex, -1);
-    EXPECT_EQ (processor->presetIndex, 0);
-    processor->bankIndex = -2;
+    EXPECT_EQ (processor->getPatch().bankIndex, -1);
+    EXPECT_EQ (processor->getPatch().presetIndex, 0);
+    processor->getPatch().bankIndex = -2;
     editor->stepPreset (-1);
-    EXPECT_EQ (processor->presetIndex, (int) getFactoryBank().size() - 1);
+    EXPECT_EQ (processor->getPatch().presetIndex, (int) getFactoryBank().size() - 1);
 }
 
 TEST_F (EditorPresetFixture, StepsThePackAndKeepsItAcrossInstallsAndRescans)
@@ -404,7 +405,7 @@ TEST_F (EditorPresetFixture, StepsThePackAndKeepsItAcrossInstallsAndRescans)
     // A pack installed before it in the list: the selection moves with its pack.
     editor->showPackInstallResult (auroraFile);
     notices->notices.clear();
-    EXPECT_EQ (processor->bankIndex, 1);
+    EXPECT_EQ (processor->getPatch().bankIndex, 1);
     EXPECT_EQ (processor->getBankName(), "Midnight");
     editor->stepPreset (1);
     EXPECT_EQ (name(), "Midnight 0");
@@ -414,16 +415,16 @@ TEST_F (EditorPresetFixture, StepsThePackAndKeepsItAcrossInstallsAndRescans)
     std::vector<PackPresetEntry> rewritten;
     for (int i = 0; i < 3; ++i)
         rewritten.push_back ({ "Midnight " + juce::String (i), "All", std::make_unique<juce::XmlElement> (i == 1 ? "OTHER" : "OSTRA") });
-    ASSERT_TRUE (writePack (processor->packs[1].file, "Midnight", "", "1.0", "", { "All" }, std::move (rewritten)));
+    ASSERT_TRUE (writePack (processor->getPatch().packs[1].file, "Midnight", "", "1.0", "", { "All" }, std::move (rewritten)));
     editor->stepPreset (1);
     EXPECT_EQ (name(), "Midnight 2");
 
     // The menu rescans: with the pack gone the factory bank is stepped.
-    processor->packs[1].file.deleteFile();
+    processor->getPatch().packs[1].file.deleteFile();
     editor->rescanPacks();
-    EXPECT_EQ (processor->bankIndex, -1);
+    EXPECT_EQ (processor->getPatch().bankIndex, -1);
     editor->stepPreset (1);
-    EXPECT_EQ (processor->presetIndex, 0);
+    EXPECT_EQ (processor->getPatch().presetIndex, 0);
 }
 
 TEST_F (EditorPresetFixture, APackAStateNamedBeforeThePacksWereListedShowsAndSteps)
@@ -435,12 +436,12 @@ TEST_F (EditorPresetFixture, APackAStateNamedBeforeThePacksWereListedShowsAndSte
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<OSTRA><EXTRA preset=\"Midnight 1\" bank=\"Midnight\"/></OSTRA>"), block);
     processor->setStateInformation (block.getData(), (int) block.getSize());
-    ASSERT_FALSE (processor->packs.listed);
+    ASSERT_FALSE (processor->getPatch().packs.listed);
     EXPECT_EQ (bankLabelText (*processor), "MIDNIGHT  PACK");
 
     editor->stepPreset (1);
     EXPECT_EQ (name(), "Midnight 2");
-    EXPECT_EQ (processor->bankIndex, 0);
+    EXPECT_EQ (processor->getPatch().bankIndex, 0);
     EXPECT_EQ (bankLabelText (*processor), "MIDNIGHT  PACK");
 
     // The menu's listing looks it up too; a pack that is not installed leaves the
@@ -451,7 +452,7 @@ TEST_F (EditorPresetFixture, APackAStateNamedBeforeThePacksWereListedShowsAndSte
     EXPECT_EQ (bankLabelText (*fresh), "DAWN  PACK");
     OstraEditor other (*fresh);
     other.rescanPacks();
-    EXPECT_EQ (fresh->bankIndex, -1);
+    EXPECT_EQ (fresh->getPatch().bankIndex, -1);
     EXPECT_EQ (bankLabelText (*fresh), "FACTORY");
 }
 
@@ -466,10 +467,10 @@ TEST_F (EditorPresetFixture, MenuResultsLoadFromTheCopiedListsAndOpenFolders)
     EXPECT_EQ (name(), getFactoryBank()[12].name);
     editor->handlePresetMenuResult (100000 + 1, copied);
     EXPECT_EQ (name(), "Midnight 1");
-    EXPECT_EQ (processor->bankIndex, 0);
+    EXPECT_EQ (processor->getPatch().bankIndex, 0);
     editor->handlePresetMenuResult (5000, copied);
     EXPECT_EQ (name(), "Amber");
-    EXPECT_EQ (processor->bankIndex, -2);
+    EXPECT_EQ (processor->getPatch().bankIndex, -2);
 
     // Ids beyond the copied list, a pack that is not there, a deleted file, a dismissed
     // menu: nothing changes.
@@ -478,7 +479,7 @@ TEST_F (EditorPresetFixture, MenuResultsLoadFromTheCopiedListsAndOpenFolders)
     {
         editor->handlePresetMenuResult (id, copied);
         EXPECT_EQ (name(), "Amber") << id;
-        EXPECT_EQ (processor->bankIndex, -2) << id;
+        EXPECT_EQ (processor->getPatch().bankIndex, -2) << id;
     }
 
     ASSERT_TRUE (opened.empty());
@@ -503,7 +504,7 @@ TEST_F (EditorPresetFixture, SaveAndMakePackTakeTheTypedTextAndReportFailures)
     editor->saveUserPreset ("  Warm Pad \n");
     EXPECT_TRUE (userFile ("Warm Pad").existsAsFile());
     EXPECT_EQ (name(), "Warm Pad");
-    EXPECT_EQ (processor->bankIndex, -1) << "saving keeps the bank";
+    EXPECT_EQ (processor->getPatch().bankIndex, -1) << "saving keeps the bank";
 
     // Make a pack: a blank name, then one that works and is shown in the file manager.
     editor->makePackFromDialog ("  ", "Me", "");
@@ -548,12 +549,12 @@ TEST_F (EditorPresetFixture, InstallTakesTheChosenFile)
     text.replaceWithText ("hello");
     editor->showPackInstallResult (text);
     expectNotice (juce::MessageBoxIconType::WarningIcon, "Couldn't install the pack", "That isn't a Quarn preset pack.");
-    EXPECT_TRUE (processor->packs.empty());
+    EXPECT_TRUE (processor->getPatch().packs.empty());
 
     editor->showPackInstallResult (writePackFile ("Sunrise", 4));
     expectNotice (juce::MessageBoxIconType::InfoIcon, "Pack installed",
                   "Installed Sunrise (4 presets).\nYou'll find it under Packs in the preset menu.");
-    ASSERT_EQ (processor->packs.size(), 1);
-    EXPECT_EQ (processor->packs[0].file.getParentDirectory(), packsFolder());
+    ASSERT_EQ (processor->getPatch().packs.size(), 1);
+    EXPECT_EQ (processor->getPatch().packs[0].file.getParentDirectory(), packsFolder());
 }
 }

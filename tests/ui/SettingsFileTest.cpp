@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace

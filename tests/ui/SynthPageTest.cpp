@@ -9,11 +9,12 @@
 #include "ui/TopBar.h"
 #include "ui/WavetableView.h"
 
-#include "engine/Wavetable.h"
+#include "engine/wavetable/Wavetable.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -33,14 +34,14 @@ struct SynthPageFixture : ::testing::Test
     {
         writeColourStyleSetting (0);
         editor = std::make_unique<OstraEditor> (*processor);
-        page = dynamic_cast<SynthPage*> (editor->topBar->pages[0]);
+        page = dynamic_cast<SynthPage*> (editor->pages[0]);
         ASSERT_NE (page, nullptr);
         ASSERT_TRUE (page->isVisible());
     }
 
     void tick() { editor->timerCallback(); }
 
-    float plain (const juce::String& id) { return processor->parameters.getRawParameterValue (id)->load(); }
+    float plain (const juce::String& id) { return processor->getParameterState().getRawParameterValue (id)->load(); }
 
     ModKnob* knob (const juce::String& paramId)
     {
@@ -242,7 +243,7 @@ TEST_F (SynthPageFixture, LfoChipsAreTabsThatShowOneLfoAtATime)
 
     // A rebuilt interface shows LFO 1 again.
     editor->changeColourStyle (1);
-    page = dynamic_cast<SynthPage*> (editor->topBar->pages[0]);
+    page = dynamic_cast<SynthPage*> (editor->pages[0]);
     expectShown (0);
 }
 

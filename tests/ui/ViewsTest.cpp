@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -69,7 +70,7 @@ struct ViewFixture : ::testing::Test
 
     float normalisedCutoff (float hz)
     {
-        return processor->parameters.getParameter ("flt_cutoff")->convertTo0to1 (hz);
+        return processor->getParameterState().getParameter ("flt_cutoff")->convertTo0to1 (hz);
     }
 
     juce::Image paint (juce::Component& view, int w, int h)
@@ -84,15 +85,15 @@ struct ViewFixture : ::testing::Test
 TEST_F (ViewFixture, FilterViewRepaintsOnlyForVisibleChanges)
 {
     FilterView view (*processor);
-    auto& cutoff = processor->engine.displayValues[45];
-    auto& resonance = processor->engine.displayValues[46];
+    auto& cutoff = processor->getRenderPath().engine.displayValues[45];
+    auto& resonance = processor->getRenderPath().engine.displayValues[46];
     cutoff.store (0.5f);
     resonance.store (0.2f);
 
     EXPECT_TRUE (view.refresh()); // anything differs from the initial state
     EXPECT_FLOAT_EQ (view.shownCutoff, 0.5f);
     EXPECT_FLOAT_EQ (view.shownResonance, 0.2f);
-    EXPECT_EQ (view.shownType, (int) processor->parameters.getRawParameterValue ("flt_type")->load());
+    EXPECT_EQ (view.shownType, (int) processor->getParameterState().getRawParameterValue ("flt_type")->load());
     EXPECT_FALSE (view.refresh());
 
     cutoff.store (0.502f);
@@ -118,8 +119,8 @@ TEST_F (ViewFixture, FilterViewRepaintsOnlyForVisibleChanges)
 TEST_F (ViewFixture, FilterViewDrawsTheResponseAcrossTheLogAxis)
 {
     FilterView view (*processor);
-    processor->engine.displayValues[45].store (normalisedCutoff (1000.0f));
-    processor->engine.displayValues[46].store (0.0f);
+    processor->getRenderPath().engine.displayValues[45].store (normalisedCutoff (1000.0f));
+    processor->getRenderPath().engine.displayValues[46].store (0.0f);
     uitest::setPlain (*processor, "flt_type", (float) lp12);
     uitest::setPlain (*processor, "flt_on", 1.0f);
     view.refresh();
@@ -158,7 +159,7 @@ TEST_F (ViewFixture, EnvViewRepaintsOnAnyChangeOfAnyStage)
 
     for (const char* id : { "amp_att", "amp_dec", "amp_sus", "amp_rel" })
     {
-        const float now = processor->parameters.getRawParameterValue (id)->load();
+        const float now = processor->getParameterState().getRawParameterValue (id)->load();
         uitest::setPlain (*processor, id, now == 0.0f ? 0.01f : now * 0.999f);
         EXPECT_TRUE (view.refresh()) << id;
         EXPECT_FALSE (view.refresh()) << id;
@@ -219,7 +220,7 @@ TEST_F (ViewFixture, AValueThatIsNoNumberDrawsAsZero)
         const auto withValue = refresh();
         uitest::setPlain (*processor, id, 0.0f);
         const auto atZero = refresh();
-        processor->parameters.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        processor->getParameterState().getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
         const auto atNaN = refresh();
         EXPECT_FALSE (uitest::samePixels (withValue, atZero));
         EXPECT_TRUE (uitest::samePixels (atNaN, atZero));

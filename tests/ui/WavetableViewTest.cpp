@@ -3,12 +3,13 @@
 #include "ui/StyleColours.h"
 #include "ui/WavetableView.h"
 
-#include "engine/Wavetable.h"
+#include "engine/wavetable/Wavetable.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -52,7 +53,7 @@ struct WavetableViewFixture : ::testing::Test
     // What the engine would publish for the modulated position.
     void publishPosition (float position)
     {
-        processor->engine.displayValues[modDestinationIndex ("opB_pos")].store (position);
+        processor->getRenderPath().engine.displayValues[modDestinationIndex ("opB_pos")].store (position);
     }
 };
 
@@ -100,9 +101,9 @@ TEST_F (WavetableViewFixture, RepaintsOnlyForChangesWorthAPixelAndRebuildsOutlin
         EXPECT_TRUE (view.framePaths[i] == outlines[i]) << "a position change keeps the outlines";
 
     // Warp amount by the same rule; warp mode and the on switch at any change.
-    processor->engine.displayValues[modDestinationIndex ("opB_warp")].store (0.0015f);
+    processor->getRenderPath().engine.displayValues[modDestinationIndex ("opB_warp")].store (0.0015f);
     EXPECT_FALSE (view.refresh());
-    processor->engine.displayValues[modDestinationIndex ("opB_warp")].store (0.0025f);
+    processor->getRenderPath().engine.displayValues[modDestinationIndex ("opB_warp")].store (0.0025f);
     EXPECT_TRUE (view.refresh());
     uitest::setPlain (*processor, "opB_warpmode", 1.0f);
     EXPECT_TRUE (view.refresh());
@@ -163,7 +164,7 @@ TEST_F (WavetableViewFixture, LiveCurveIsBrightWhenOnFaintWhenOffAndShowsTheWarp
     // the picture (counting, per column, where the line is highest).
     uitest::setPlain (*processor, "opB_on", 1.0f);
     uitest::setPlain (*processor, "opB_warpmode", 1.0f);
-    processor->engine.displayValues[modDestinationIndex ("opB_warp")].store (0.5f);
+    processor->getRenderPath().engine.displayValues[modDestinationIndex ("opB_warp")].store (0.5f);
     view.refresh();
     const auto synced = uitest::paintToImage (canvas);
     std::vector<int> top;

@@ -1,11 +1,11 @@
 #include "Chorus.h"
 
-#include "engine/EngineSettings.h"
 #include "engine/fx/DoubleSine.h"
 #include "engine/fx/FxMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ostra
 {
@@ -71,9 +71,8 @@ void tapDelaysMs (int mode, float depth, double phase, float (&delays)[2][Chorus
 }
 } // namespace
 
-void Chorus::prepare (double rate)
+void Chorus::prepare (double rate, const Settings& defaults)
 {
-    const auto& defaults = defaultFxSettings();
     sampleRate = rate;
     fade.prepare (rate);
     depth.reset (rate, 0.03, defaults.chorusDepth);

@@ -8,7 +8,7 @@
 
 namespace ostra
 {
-// The chorus's part of FxSettings.
+// The chorus's values for one block.
 struct ChorusSettings
 {
     bool chorusOn = false;
@@ -25,7 +25,11 @@ class Chorus
 {
 public:
     static constexpr int maxTaps = 3; // per channel, the wide mode's
-    void prepare (double sampleRate);
+    using Settings = ChorusSettings;
+    static bool isOn (const Settings& s) noexcept { return s.chorusOn; }
+
+    // The smoothers start at the defaults handed in.
+    void prepare (double sampleRate, const Settings& defaults);
     // Clears the lines, the tone and feedback states and the smoothed taps; the LFO
     // runs on.
     void reset() noexcept;

@@ -1,6 +1,5 @@
 #include "Compressor.h"
 
-#include "engine/EngineSettings.h"
 #include "engine/fx/FxMath.h"
 
 #include <algorithm>
@@ -8,9 +7,8 @@
 
 namespace ostra
 {
-void Compressor::prepare (double rate) noexcept
+void Compressor::prepare (double rate, const Settings& defaults) noexcept
 {
-    const auto& defaults = defaultFxSettings();
     sampleRate = rate;
     fade.prepare (rate);
     amount.reset (rate, 0.03, defaults.compAmount);

@@ -5,7 +5,7 @@
 
 namespace ostra
 {
-// The compressor's part of FxSettings.
+// The compressor's values for one block.
 struct CompressorSettings
 {
     bool compOn = false;
@@ -18,7 +18,11 @@ struct CompressorSettings
 class Compressor
 {
 public:
-    void prepare (double sampleRate) noexcept;
+    using Settings = CompressorSettings;
+    static bool isOn (const Settings& s) noexcept { return s.compOn; }
+
+    // The smoothers start at the defaults handed in.
+    void prepare (double sampleRate, const Settings& defaults) noexcept;
     // Clears the detector and both gain reductions.
     void reset() noexcept;
     void process (float* left, float* right, int numSamples, const CompressorSettings& s) noexcept;

@@ -1,15 +1,12 @@
 #include "Crusher.h"
 
-#include "engine/EngineSettings.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace ostra
 {
-void Crusher::prepare (double sampleRate) noexcept
+void Crusher::prepare (double sampleRate, const Settings& defaults) noexcept
 {
-    const auto& defaults = defaultFxSettings();
     fade.prepare (sampleRate);
     bits.reset (sampleRate, 0.02, defaults.crushBits);
     rate.reset (sampleRate, 0.02, defaults.crushRate);

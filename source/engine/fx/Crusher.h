@@ -5,7 +5,7 @@
 
 namespace ostra
 {
-// The crusher's part of FxSettings.
+// The crusher's values for one block.
 struct CrusherSettings
 {
     bool crushOn = false;
@@ -19,7 +19,11 @@ struct CrusherSettings
 class Crusher
 {
 public:
-    void prepare (double sampleRate) noexcept;
+    using Settings = CrusherSettings;
+    static bool isOn (const Settings& s) noexcept { return s.crushOn; }
+
+    // The smoothers start at the defaults handed in.
+    void prepare (double sampleRate, const Settings& defaults) noexcept;
     // Clears the held samples and the hold counter.
     void reset() noexcept;
     void process (float* left, float* right, int numSamples, const CrusherSettings& s) noexcept;

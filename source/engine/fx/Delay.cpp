@@ -1,7 +1,6 @@
 #include "Delay.h"
 
-#include "engine/EngineSettings.h"
-#include "engine/MathUtil.h"
+#include "engine/core/MathUtil.h"
 #include "engine/fx/FxMath.h"
 
 #include <algorithm>
@@ -21,9 +20,8 @@ double delayDivisionBeats (int index) noexcept
     return beats[std::clamp (index, 0, 11)];
 }
 
-void Delay::prepare (double rate)
+void Delay::prepare (double rate, const Settings& defaults)
 {
-    const auto& defaults = defaultFxSettings();
     sampleRate = rate;
     fade.prepare (rate);
     time.reset (rate, 0.12, 0.0);
@@ -45,9 +43,9 @@ void Delay::reset() noexcept
     delayFirst = true;
 }
 
-void Delay::process (float* left, float* right, int numSamples, const DelaySettings& s, double tempo) noexcept
+void Delay::process (float* left, float* right, int numSamples, const DelaySettings& s) noexcept
 {
-    const double seconds = s.delaySync ? delayDivisionBeats (s.delayDivision) * 60.0 / std::max (tempo, 20.0)
+    const double seconds = s.delaySync ? delayDivisionBeats (s.delayDivision) * 60.0 / std::max (s.tempo, 20.0)
                                        : std::clamp ((double) s.delayTime, 1.0, 4000.0) * 0.001;
     const double timeTarget = std::clamp (sampleRate * seconds, 2.0, 4.0 * sampleRate);
     const float feedbackTarget = std::clamp (s.delayFeedback, 0.0f, 1.0f);

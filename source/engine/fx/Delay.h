@@ -8,7 +8,7 @@
 
 namespace ostra
 {
-// The delay's part of FxSettings.
+// The delay's values for one block.
 struct DelaySettings
 {
     bool delayOn = false;
@@ -19,6 +19,7 @@ struct DelaySettings
     float delayFeedback = 0.0f;
     float delayTone = 0.0f;
     float delayMix = 0.0f;
+    double tempo = 120.0; // the host's BPM, for the synced time
 };
 
 // Beats of each delay division, index clamped to the twelve divisions.
@@ -29,11 +30,14 @@ double delayDivisionBeats (int index) noexcept;
 class Delay
 {
 public:
-    void prepare (double sampleRate);
+    using Settings = DelaySettings;
+    static bool isOn (const Settings& s) noexcept { return s.delayOn; }
+
+    // The smoothers start at the defaults handed in.
+    void prepare (double sampleRate, const Settings& defaults);
     // Clears the lines and the feedback filters; the next block takes its time at once.
     void reset() noexcept;
-    // tempo in BPM, for the synced time.
-    void process (float* left, float* right, int numSamples, const DelaySettings& s, double tempo) noexcept;
+    void process (float* left, float* right, int numSamples, const DelaySettings& s) noexcept;
 
     StageFade fade;
 

@@ -26,5 +26,4 @@ void DelayLine::clear() noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     writePos = 0;
 }
-
 } // namespace ostra

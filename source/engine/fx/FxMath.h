@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-// Small shared formulas of the effect stages.
 namespace ostra
 {
+// Small shared formulas of the effect stages.
 constexpr double twoPi = 6.283185307179586476925286766559;
 
 // Per-sample factor of a one-pole ramp with the given time constant.

@@ -1,10 +1,12 @@
 #include "Phaser.h"
 
-#include "engine/EngineSettings.h"
 #include "engine/fx/FxMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include <juce_core/juce_core.h>
 
 namespace ostra
 {
@@ -13,9 +15,8 @@ namespace
 constexpr int coefficientInterval = 4; // samples between all-pass coefficient updates
 }
 
-void Phaser::prepare (double rate) noexcept
+void Phaser::prepare (double rate, const Settings& defaults) noexcept
 {
-    const auto& defaults = defaultFxSettings();
     sampleRate = rate;
     fade.prepare (rate);
     depth.reset (rate, 0.03, defaults.phaserDepth);

@@ -7,7 +7,7 @@
 
 namespace ostra
 {
-// The phaser's part of FxSettings.
+// The phaser's values for one block.
 struct PhaserSettings
 {
     bool phaserOn = false;
@@ -22,7 +22,11 @@ struct PhaserSettings
 class Phaser
 {
 public:
-    void prepare (double sampleRate) noexcept;
+    using Settings = PhaserSettings;
+    static bool isOn (const Settings& s) noexcept { return s.phaserOn; }
+
+    // The smoothers start at the defaults handed in.
+    void prepare (double sampleRate, const Settings& defaults) noexcept;
     // Clears the all-passes and the feedback; the LFO runs on.
     void reset() noexcept;
     void process (float* left, float* right, int numSamples, const PhaserSettings& s) noexcept;

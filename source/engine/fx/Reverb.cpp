@@ -1,6 +1,5 @@
 #include "Reverb.h"
 
-#include "engine/EngineSettings.h"
 #include "engine/fx/DoubleSine.h"
 #include "engine/fx/FxMath.h"
 
@@ -22,9 +21,8 @@ constexpr float diffusion = 0.6f;
 constexpr uint32_t timesInterval = 32; // samples between decay-gain updates
 } // namespace
 
-void Reverb::prepare (double rate)
+void Reverb::prepare (double rate, const Settings& defaults)
 {
-    const auto& defaults = defaultFxSettings();
     sampleRate = rate;
     fade.prepare (rate);
     size.reset (rate, 0.25, defaults.reverbSize);

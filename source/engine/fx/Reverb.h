@@ -9,7 +9,7 @@
 
 namespace ostra
 {
-// The reverb's part of FxSettings.
+// The reverb's values for one block.
 struct ReverbSettings
 {
     bool reverbOn = false;
@@ -28,7 +28,11 @@ public:
     static constexpr int numLines = 8;
     static constexpr int numDiffusers = 4; // per channel
 
-    void prepare (double sampleRate);
+    using Settings = ReverbSettings;
+    static bool isOn (const Settings& s) noexcept { return s.reverbOn; }
+
+    // The smoothers start at the defaults handed in.
+    void prepare (double sampleRate, const Settings& defaults);
     // Clears every line and state and restarts the line LFOs.
     void reset() noexcept;
     void process (float* left, float* right, int numSamples, const ReverbSettings& s) noexcept;

@@ -1,7 +1,6 @@
 #include "Tape.h"
 
-#include "engine/EngineSettings.h"
-#include "engine/MathUtil.h"
+#include "engine/core/MathUtil.h"
 #include "engine/fx/FxMath.h"
 
 #include <algorithm>
@@ -17,9 +16,8 @@ constexpr float centreDelayMs = 20.0f; // the tape head's fixed latency
 constexpr double longestDelaySeconds = 0.1;
 }
 
-void Tape::prepare (double rate)
+void Tape::prepare (double rate, const Settings& defaults)
 {
-    const auto& defaults = defaultFxSettings();
     sampleRate = rate;
     fade.prepare (rate);
     wow.reset (rate, 0.05, defaults.tapeWow);

@@ -8,7 +8,7 @@
 
 namespace ostra
 {
-// The tape's part of FxSettings.
+// The tape's values for one block.
 struct TapeSettings
 {
     bool tapeOn = false;
@@ -23,7 +23,11 @@ struct TapeSettings
 class Tape
 {
 public:
-    void prepare (double sampleRate);
+    using Settings = TapeSettings;
+    static bool isOn (const Settings& s) noexcept { return s.tapeOn; }
+
+    // The smoothers start at the defaults handed in.
+    void prepare (double sampleRate, const Settings& defaults);
     // Clears the line, the filters and the drop-out; the wow, flutter and wander and the
     // noise go on where they were.
     void reset() noexcept;

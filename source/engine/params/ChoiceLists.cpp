@@ -1,5 +1,7 @@
 #include "ChoiceLists.h"
 
+namespace ostra
+{
 const juce::StringArray& wavetableChoices()
 {
     static const juce::StringArray list { "Sine", "Classic", "Pulse", "Harmonic", "Vowel", "FM Sweep",
@@ -82,3 +84,4 @@ const juce::StringArray& arpRateChoices()
     static const juce::StringArray list { "1/4", "1/8 D", "1/8", "1/8 T", "1/16", "1/16 T", "1/32" };
     return list;
 }
+} // namespace ostra

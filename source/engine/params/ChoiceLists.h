@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostra
+{
 // The choice lists of the parameters, each a process-wide immutable list built on
 // first use. The editor fills its menus from them; a choice parameter stores an index.
 
@@ -22,3 +24,4 @@ const juce::StringArray& arpRateChoices();
 // The modulation destinations by index, "none" first: the choices of a slot's
 // destination. Built from the parameter table (engine/params/ParameterList.cpp).
 const juce::StringArray& modDestinationIds();
+} // namespace ostra

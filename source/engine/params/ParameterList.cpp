@@ -151,7 +151,6 @@ void applyParameterDefaults (PatchRecords& records) noexcept
             for (int member = 0; member < memberCount (row.family); ++member)
                 row.field.write (records, member, row.defaultFor (member));
 }
-} // namespace ostra
 
 // Straight from the table rather than from parameterList(): a slot's destination
 // choices are this list, so spelling out the parameters needs it first.
@@ -187,3 +186,4 @@ juce::NormalisableRange<float> makeSkewedRange (float end, float centre)
     range.setSkewForCentre (centre);
     return range;
 }
+} // namespace ostra

@@ -5,10 +5,10 @@
 #include <juce_core/juce_core.h>
 #include <vector>
 
-// The parameter table spelled out: one entry per parameter, in host order, with its
-// whole id and name. Built once per process on first use and never changed.
 namespace ostra
 {
+// The parameter table spelled out: one entry per parameter, in host order, with its
+// whole id and name. Built once per process on first use and never changed.
 struct Parameter
 {
     juce::String id;
@@ -31,10 +31,10 @@ const juce::NormalisableRange<float>* destinationRanges() noexcept;
 
 // Writes every parameter's default into the records given.
 void applyParameterDefaults (PatchRecords& records) noexcept;
-} // namespace ostra
 
 // The index of a parameter id in modDestinationIds (case-sensitive), or -1.
 int modDestinationIndex (const juce::String& paramId);
 
 // 0..end with the skew that puts centre at mid travel.
 juce::NormalisableRange<float> makeSkewedRange (float end, float centre);
+} // namespace ostra

@@ -1,20 +1,21 @@
 #pragma once
 
-#include "engine/Dimensions.h"
-#include "engine/EngineSettings.h"
+#include "EngineSettings.h"
+#include "engine/core/Dimensions.h"
 #include "engine/params/ChoiceLists.h"
 
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
 
+namespace ostra
+{
 // The instrument's parameters, each declared once: id, name, kind, range, default,
 // unit, modulation index and the record field it fills. The host's parameter layout,
 // the processor's per-block snapshot, the modulation destinations, the order in which
 // effect values are modulated and every record's starting values all come from here.
-namespace ostra
-{
 enum class ParamKind : uint8_t { real, toggle, choice, integer };
 
 // Rows of a family stand for one parameter per member: the operators' fields (A..D),
@@ -283,7 +284,8 @@ constexpr ParamRow integer (const char* id, const char* name, int minimum, int m
     return makeRow (id, name, ParamKind::integer, stepped ((float) minimum, (float) maximum), (float) defaultValue);
 }
 
-// In host order. Modulation indices: 1..64 act inside each voice, 65..91 on the effects.
+// In host order. Modulation indices: 1..64 act inside each voice, 65..91 on the effects;
+// patches store them, so they never change (checked at the end of this file).
 inline constexpr ParamRow parameterTable[] = {
     // Each operator, all fields of A, then of B, C and D.
     toggle ("on", "On", false).in (ParamFamily::operators).firstMember (1.0f).fills (field<&OperatorSettings::on>),
@@ -501,4 +503,49 @@ inline constexpr auto effectRows = []
             rows[(size_t) n++] = &row;
     return rows;
 }();
+
+// Every modulation index from 1 to the largest names exactly one parameter, inside the
+// room of the destination arrays.
+template <std::size_t N>
+constexpr bool destinationsUniqueAndGapless (const ParamRow (&rows)[N]) noexcept
+{
+    int uses[maxDestinations] {};
+    int largest = 0;
+    for (const auto& row : rows)
+        for (int m = 0; m < memberCount (row.family); ++m)
+            if (const int d = row.destinationFor (m); d > 0)
+            {
+                if (d >= maxDestinations)
+                    return false;
+                ++uses[d];
+                largest = d > largest ? d : largest;
+            }
+    for (int d = 1; d <= largest; ++d)
+        if (uses[d] != 1)
+            return false;
+    return true;
+}
+
+// Every destination inside the voices comes before every destination of the effects:
+// the engine splits the two by the first effect index.
+template <std::size_t N>
+constexpr bool voiceDestinationsBeforeEffects (const ParamRow (&rows)[N]) noexcept
+{
+    int lastVoice = 0, firstEffect = maxDestinations;
+    for (const auto& row : rows)
+        for (int m = 0; m < memberCount (row.family); ++m)
+            if (const int d = row.destinationFor (m); d > 0)
+            {
+                if (row.field.record == ParamRecord::fx)
+                    firstEffect = d < firstEffect ? d : firstEffect;
+                else
+                    lastVoice = d > lastVoice ? d : lastVoice;
+            }
+    return lastVoice < firstEffect;
+}
+
+static_assert (destinationsUniqueAndGapless (parameterTable),
+               "a modulation index is taken twice, skipped or beyond maxDestinations");
+static_assert (voiceDestinationsBeforeEffects (parameterTable),
+               "a voice destination is numbered after an effect destination");
 } // namespace ostra

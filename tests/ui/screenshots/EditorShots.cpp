@@ -8,13 +8,15 @@
 
 #include <cmath>
 
+using namespace ostra;
+
 namespace shots
 {
 namespace
 {
     void setPlain (OstraProcessor& p, const juce::String& id, float value)
     {
-        if (auto* param = p.parameters.getParameter (id))
+        if (auto* param = p.getParameterState().getParameter (id))
             param->setValueNotifyingHost (param->convertTo0to1 (value));
     }
 
@@ -92,13 +94,13 @@ std::vector<EditorShot> editorShots()
 {
     std::vector<EditorShot> list;
     list.push_back ({ "editor-synth", "The Synth page: a chord playing, LFO 1 on the cutoff",
-                      [] (OstraProcessor&, OstraEditor& e) { e.showPage (0); } });
+                      [] (OstraProcessor&, ui::OstraEditor& e) { e.showPage (0); } });
     list.push_back ({ "editor-synth-drawn",
                       "The Synth page: a sample imported into operator B, LFO 2 drawn by hand, a macro renamed",
-                      [] (OstraProcessor& p, OstraEditor& e)
+                      [] (OstraProcessor& p, ui::OstraEditor& e)
                       {
                           e.showPage (0);
-                          auto& page = *dynamic_cast<ostra::ui::SynthPage*> (e.topBar->pages[0]);
+                          auto& page = *dynamic_cast<ostra::ui::SynthPage*> (e.pages[0]);
                           page.loadWavetableForOperator (1, writeImportedSample());
                           setPlain (p, "opB_pos", 0.6f);
                           page.selectLfoTab (1);
@@ -107,18 +109,18 @@ std::vector<EditorShot> editorShots()
                           page.renameMacro (2, "wobble");
                           renderWithChord (p, 4);
                       } });
-    list.push_back ({ "editor-mod", "The Mod page: five routes", [] (OstraProcessor&, OstraEditor& e) { e.showPage (1); } });
+    list.push_back ({ "editor-mod", "The Mod page: five routes", [] (OstraProcessor&, ui::OstraEditor& e) { e.showPage (1); } });
     list.push_back ({ "editor-fx", "The Fx page: drive, chorus, delay (synced), reverb and compressor on",
-                      [] (OstraProcessor&, OstraEditor& e) { e.showPage (2); } });
+                      [] (OstraProcessor&, ui::OstraEditor& e) { e.showPage (2); } });
     list.push_back ({ "editor-arp", "The arp pop-over over the Fx page: a scattered pattern of twelve steps, step 5 playing",
-                      [] (OstraProcessor& p, OstraEditor& e)
+                      [] (OstraProcessor& p, ui::OstraEditor& e)
                       {
                           e.showPage (2);
                           setPlain (p, "arp_on", 1.0f);
                           const int pattern[16] { 2, 1, 0, 1, 2, 1, 1, 0, 2, 0, 1, 2, 2, 1, 0, 1 };
                           for (int i = 0; i < 16; ++i)
-                              p.arpSteps[i].store (pattern[i]);
-                          p.arpeggiator.currentStep.store (5);
+                              p.getPatch().arpSteps[i].store (pattern[i]);
+                          p.getRenderPath().arpeggiator.currentStep.store (5);
                           e.setArpPanelVisible (true);
                       } });
     return list;

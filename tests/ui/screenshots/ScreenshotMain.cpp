@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace ostra;
+
 // Paints every shot in every colour style into PNG files, at twice the size so
 // details show:
 //   <folder>/<Style>/<shot>.png, one file per shot;
@@ -107,7 +109,7 @@ int main (int argc, char** argv)
                 ostra::ui::hoveredSource = 0;
                 auto editorProcessor = uitest::makeProcessor();
                 shots::prepareLivelyPatch (*editorProcessor);
-                OstraEditor editor (*editorProcessor);
+                ui::OstraEditor editor (*editorProcessor);
                 shot.setUp (*editorProcessor, editor);
                 editor.timerCallback();
                 const auto image = uitest::paintToImage (editor, 1.0f);

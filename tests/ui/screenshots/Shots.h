@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+using namespace ostra;
+
 // One picture the screenshot program paints in every colour style: a name (the file
 // name) and a function that sets the processor up and builds the component, sized.
 // The palette of the style is in place when `make` runs, as it is when an editor
@@ -32,7 +34,7 @@ struct EditorShot
 {
     juce::String name;
     juce::String caption;
-    std::function<void (OstraProcessor&, OstraEditor&)> setUp;
+    std::function<void (OstraProcessor&, ui::OstraEditor&)> setUp;
 };
 
 // Every page, and the arp pop-over open.

@@ -11,6 +11,8 @@
 #include "ui/StyleColours.h"
 #include "ui/WavetableView.h"
 
+using namespace ostra;
+
 namespace shots
 {
 namespace
@@ -56,13 +58,13 @@ namespace
 
     void setNormalised (OstraProcessor& p, const juce::String& id, float value)
     {
-        if (auto* param = p.parameters.getParameter (id))
+        if (auto* param = p.getParameterState().getParameter (id))
             param->setValueNotifyingHost (value);
     }
 
     void setPlain (OstraProcessor& p, const juce::String& id, float value)
     {
-        if (auto* param = p.parameters.getParameter (id))
+        if (auto* param = p.getParameterState().getParameter (id))
             param->setValueNotifyingHost (param->convertTo0to1 (value));
     }
 
@@ -87,8 +89,8 @@ namespace
             p.setModSlot (0, 4, modDestinationIndex ("flt_cutoff"), 0.35f);  // LFO 1
             p.setModSlot (1, 1, modDestinationIndex ("flt_cutoff"), -0.5f);  // Env 2
             p.setModSlot (2, 13, modDestinationIndex ("flt_res"), 0.4f);     // Macro 1
-            p.engine.displayValues[modDestinationIndex ("flt_cutoff")].store (0.72f);
-            p.engine.displayValues[modDestinationIndex ("flt_res")].store (0.52f);
+            p.getRenderPath().engine.displayValues[modDestinationIndex ("flt_cutoff")].store (0.72f);
+            p.getRenderPath().engine.displayValues[modDestinationIndex ("flt_res")].store (0.52f);
         }
         if (hover)
             hoveredSource = 4;
@@ -126,7 +128,7 @@ std::vector<Shot> widgetShots()
         setPlain (p, "opA_detune", 35.0f);
         setPlain (p, "opA_fine", 0.8f);
         p.setModSlot (0, 5, modDestinationIndex ("opA_pos"), 0.6f);
-        p.engine.displayValues[modDestinationIndex ("opA_pos")].store (0.55f);
+        p.getRenderPath().engine.displayValues[modDestinationIndex ("opA_pos")].store (0.55f);
         auto strip = std::make_unique<Strip>();
         const auto c = operatorColour (0);
         int x = 12;
@@ -165,9 +167,9 @@ std::vector<Shot> widgetShots()
     list.push_back ({ "views", "Filter views (LP 24 on, HP 12 off, Comb + resonant) and envelope views", [] (OstraProcessor& p)
     {
         auto strip = std::make_unique<Strip>();
-        const float cutoff = p.parameters.getParameter ("flt_cutoff")->convertTo0to1 (1200.0f);
-        p.engine.displayValues[modDestinationIndex ("flt_cutoff")].store (cutoff);
-        p.engine.displayValues[modDestinationIndex ("flt_res")].store (0.55f);
+        const float cutoff = p.getParameterState().getParameter ("flt_cutoff")->convertTo0to1 (1200.0f);
+        p.getRenderPath().engine.displayValues[modDestinationIndex ("flt_cutoff")].store (cutoff);
+        p.getRenderPath().engine.displayValues[modDestinationIndex ("flt_res")].store (0.55f);
 
         auto filter = [&] (int type, bool on, juce::Rectangle<int> bounds)
         {
@@ -243,8 +245,8 @@ std::vector<Shot> widgetShots()
                 setPlain (p, operatorParamId (op, "table"), (float) table);
             setPlain (p, operatorParamId (op, "warpmode"), (float) warpMode);
             setPlain (p, operatorParamId (op, "on"), on ? 1.0f : 0.0f);
-            p.engine.displayValues[modDestinationIndex (operatorParamId (op, "pos"))].store (position);
-            p.engine.displayValues[modDestinationIndex (operatorParamId (op, "warp"))].store (warp);
+            p.getRenderPath().engine.displayValues[modDestinationIndex (operatorParamId (op, "pos"))].store (position);
+            p.getRenderPath().engine.displayValues[modDestinationIndex (operatorParamId (op, "warp"))].store (warp);
         };
         setOperator (0, 1, 0, true, 0.5f, 0.0f);   // Classic
         setOperator (1, 9, 1, true, 0.3f, 0.5f);   // Digital, synced
@@ -271,7 +273,7 @@ std::vector<Shot> widgetShots()
         const float phases[] { 0.1f, 0.45f, 0.7f, 0.3f };
         for (int lfo = 0; lfo < 4; ++lfo)
         {
-            p.engine.lfoDisplayPhases[lfo].store (phases[lfo]);
+            p.getRenderPath().engine.lfoDisplayPhases[lfo].store (phases[lfo]);
             auto& editor = strip->add (std::make_unique<LfoEditor> (p, lfo), { 12 + 206 * (lfo % 2), 12 + 114 * (lfo / 2), 200, 108 });
             if (lfo == 3)
                 drawCustomShape (editor);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace ostra;
+
 namespace uitest
 {
 // The editor on a real processor as a window of its own, in the Neon style, driven by
@@ -17,7 +19,7 @@ namespace uitest
 struct EditorWindowFixture : ::testing::Test
 {
     std::unique_ptr<OstraProcessor> processor = makeProcessor();
-    std::unique_ptr<OstraEditor> editor;
+    std::unique_ptr<ui::OstraEditor> editor;
     RealInput input;
 
     void SetUp() override
@@ -37,7 +39,7 @@ struct EditorWindowFixture : ::testing::Test
     // A new window on the same processor, as a host opens it again.
     void openEditor()
     {
-        editor = std::make_unique<OstraEditor> (*processor);
+        editor = std::make_unique<ui::OstraEditor> (*processor);
         showAsWindow (*editor, { 40, 40 });
         ASSERT_TRUE (editor->isShowing());
     }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace ostra;
+
 namespace uitest
 {
 // One page (or the pop-over) on a real processor, shown on a canvas of its size, with

@@ -3,6 +3,8 @@
 #include "ui/ModSlots.h"
 #include "ui/Palette.h"
 
+using namespace ostra;
+
 namespace uitest
 {
 std::unique_ptr<OstraProcessor> makeProcessor()
@@ -24,7 +26,7 @@ void renderBlock (OstraProcessor& processor, int samples)
 
 void setPlain (OstraProcessor& processor, const juce::String& id, float plainValue)
 {
-    auto* param = processor.parameters.getParameter (id);
+    auto* param = processor.getParameterState().getParameter (id);
     ASSERT_NE (param, nullptr) << id;
     param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
 }

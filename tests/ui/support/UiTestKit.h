@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+using namespace ostra;
+
 // Helpers shared by the editor's tests and the screenshot program.
 namespace uitest
 {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -29,7 +30,7 @@ void keepScreenPicture (juce::Component& editor, const juce::Array<juce::Compone
 // The editor's dialogs in a real window, answered with real keys.
 struct DialogWindowFixture : uitest::EditorWindowFixture
 {
-    SynthPage& page() { return *dynamic_cast<SynthPage*> (editor->topBar->pages[0]); }
+    SynthPage& page() { return *dynamic_cast<SynthPage*> (editor->pages[0]); }
 
     // Right-clicks macro 2's chip and waits for its dialog to take the keyboard.
     juce::AlertWindow* openRenameDialog()
@@ -131,7 +132,7 @@ TEST_F (DialogWindowFixture, WavetableChooserOpensFromLoadAndGoesWithTheWindow)
     editor.reset();
     uitest::pump (300);
     EXPECT_TRUE (uitest::desktopWindowsNamed (title).isEmpty());
-    EXPECT_EQ ((int) processor->parameters.getRawParameterValue ("opB_table")->load(), 0) << "nothing was loaded";
+    EXPECT_EQ ((int) processor->getParameterState().getRawParameterValue ("opB_table")->load(), 0) << "nothing was loaded";
 }
 
 TEST_F (DialogWindowFixture, SaveDialogTakesReturnAsSaveAndEscapeAsCancel)
@@ -240,8 +241,8 @@ TEST_F (DialogWindowFixture, PresetMenuOpensOnTheNameAndLoadsTheChosenPreset)
     keepScreenPicture (*editor, uitest::desktopWindowsNamed ("menu"));
     input.typeKey ("Return");
     ASSERT_TRUE (uitest::pumpUntil ([] { return uitest::desktopWindowsNamed ("menu").isEmpty(); }));
-    EXPECT_EQ (processor->bankIndex, -1);
-    EXPECT_EQ (processor->presetIndex, 1);
+    EXPECT_EQ (processor->getPatch().bankIndex, -1);
+    EXPECT_EQ (processor->getPatch().presetIndex, 1);
     EXPECT_EQ (processor->getPresetName(), getFactoryBank()[1].name);
 }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -105,7 +106,7 @@ TEST_F (WindowFixture, KnobMenuOpensInTheEditorsLookAndActs)
     uitest::pumpUntil ([] { return uitest::desktopWindowsNamed ("menu").isEmpty(); });
 
     EXPECT_TRUE (uitest::desktopWindowsNamed ("menu").isEmpty());
-    EXPECT_NEAR (processor->parameters.getRawParameterValue ("flt_cutoff")->load(), 8000.0f, 1.0f);
+    EXPECT_NEAR (processor->getParameterState().getRawParameterValue ("flt_cutoff")->load(), 8000.0f, 1.0f);
     EXPECT_EQ (uitest::readSlots (*processor)[2], (uitest::SlotState { 4, cutoff, 0.5f }));
 }
 

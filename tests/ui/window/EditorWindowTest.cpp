@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
 using namespace ostra::ui;
 
 namespace
@@ -22,28 +23,28 @@ TEST_F (EditorWindowFixture, ArrowOpensThePopOverAndAClickBesideItClosesItWithou
     ASSERT_TRUE (uitest::pumpUntil ([&] { return editor->isArpPanelVisible(); }));
 
     // The step lane takes clicks through the open pop-over.
-    const int before = processor->arpSteps[0].load();
-    input.moveTo (bar().arpPanel->lane->getScreenBounds().getTopLeft().translated (10, 40));
+    const int before = processor->getPatch().arpSteps[0].load();
+    input.moveTo (editor->arpPanel->lane->getScreenBounds().getTopLeft().translated (10, 40));
     input.press();
     input.release();
-    EXPECT_TRUE (uitest::pumpUntil ([&] { return processor->arpSteps[0].load() == (before + 1) % 3; }));
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return processor->getPatch().arpSteps[0].load() == (before + 1) % 3; }));
 
     // A click on the Fx page beside the pop-over closes it; the page does not see it.
     editor->showPage (2);
     const auto driveLed = onScreen ({ 30, 62 + 18 });
-    const bool driveWasOn = processor->parameters.getRawParameterValue ("drv_on")->load() > 0.5f;
+    const bool driveWasOn = processor->getParameterState().getRawParameterValue ("drv_on")->load() > 0.5f;
     input.moveTo (driveLed);
     input.press();
     input.release();
     EXPECT_TRUE (uitest::pumpUntil ([&] { return ! editor->isArpPanelVisible(); }));
     uitest::pump (100);
-    EXPECT_EQ (processor->parameters.getRawParameterValue ("drv_on")->load() > 0.5f, driveWasOn);
+    EXPECT_EQ (processor->getParameterState().getRawParameterValue ("drv_on")->load() > 0.5f, driveWasOn);
 
     // With the pop-over closed the same click reaches the switch.
     input.press();
     input.release();
     EXPECT_TRUE (uitest::pumpUntil ([&] {
-        return (processor->parameters.getRawParameterValue ("drv_on")->load() > 0.5f) != driveWasOn; }));
+        return (processor->getParameterState().getRawParameterValue ("drv_on")->load() > 0.5f) != driveWasOn; }));
 }
 
 TEST_F (EditorWindowFixture, StyleChosenFromTheBoxRebuildsTheWindowInThatStyle)
@@ -67,7 +68,7 @@ TEST_F (EditorWindowFixture, StyleChosenFromTheBoxRebuildsTheWindowInThatStyle)
     uitest::pump (200);
     EXPECT_EQ (readColourStyleSetting(), 2);
     EXPECT_EQ (bar().styleBox.getText(), "Paper");
-    EXPECT_TRUE (bar().pages[1]->isShowing());
+    EXPECT_TRUE (editor->pages[1]->isShowing());
 }
 
 TEST_F (EditorWindowFixture, NothingIsRepaintedWhileNothingChanges)
@@ -86,7 +87,7 @@ TEST_F (EditorWindowFixture, NothingIsRepaintedWhileNothingChanges)
     }
 
     // The counter sees a change when there is one: the level readout.
-    processor->peakLevel.store (0.5f);
+    processor->getRenderPath().peakLevel.store (0.5f);
     EXPECT_TRUE (uitest::pumpUntil ([&] { return counter.paints > 0; }));
     editor->removeChildComponent (&counter);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostra;
+
 namespace
 {
 template <typename Type>
@@ -149,7 +151,7 @@ TEST_F (FileBrowserFixture, LoadListsOnlyNamesThatAreTextAndOpensTheFileChosenIn
 {
     // Operator B's LOAD button.
     const juce::String title = "Load a wavetable or sample for operator B";
-    auto* page = dynamic_cast<ostra::ui::SynthPage*> (editor->topBar->pages[0]);
+    auto* page = dynamic_cast<ostra::ui::SynthPage*> (editor->pages[0]);
     ASSERT_NE (page, nullptr);
     auto* load = dynamic_cast<juce::TextButton*> (page->getComponentAt (juce::Point<int> (316 + 280, 18)));
     ASSERT_NE (load, nullptr);
@@ -181,7 +183,7 @@ TEST_F (FileBrowserFixture, LoadListsOnlyNamesThatAreTextAndOpensTheFileChosenIn
     doubleClick (*browser, "Pad.wav");
     ASSERT_TRUE (uitest::pumpUntil ([&] { return uitest::desktopWindowsNamed (title).isEmpty(); }));
     EXPECT_TRUE (uitest::pumpUntil ([&] { auto table = processor->getOperatorTable (1); return table != nullptr && table->name == "Pad"; }));
-    EXPECT_EQ ((int) processor->parameters.getRawParameterValue ("opB_table")->load(), 12);
+    EXPECT_EQ ((int) processor->getParameterState().getRawParameterValue ("opB_table")->load(), 12);
 }
 
 TEST_F (FileBrowserFixture, PackInstallListsOnlyNamesThatAreText)
