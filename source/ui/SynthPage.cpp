@@ -11,6 +11,7 @@
 #include "Seams.h"
 #include "SourceChip.h"
 #include "StyleColours.h"
+#include "TopBar.h"
 #include "WavetableView.h"
 #include "processor/OstraProcessor.h"
 
@@ -311,17 +312,21 @@ void SynthPage::loadWavetableForOperator (int op, const juce::File& file)
 
 void SynthPage::showMacroRenameDialog (int macro)
 {
-    auto dialog = editor.openDialog.make ("Macro " + juce::String (macro + 1), "Name this macro:", this);
+    // The dialog belongs to the editor, not to this page: a change of colour style
+    // rebuilds the pages while it stays open, so OK names the macro through whichever
+    // Synth page the editor holds by then.
+    auto dialog = editor.openDialog.make ("Macro " + juce::String (macro + 1), "Name this macro:", &editor);
     dialog->addTextEditor ("name", processor.getMacroName (macro), {});
     dialog->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    // The page may be rebuilt (a change of colour style) while the dialog is open.
-    juce::Component::SafePointer<SynthPage> page (this);
+    juce::Component::SafePointer<OstraEditor> owner (&editor);
     editor.openDialog.open (std::move (dialog),
-                            [page, macro] (int result, juce::AlertWindow& shown)
+                            [owner, macro] (int result, juce::AlertWindow& shown)
                             {
-                                if (result == 1 && page != nullptr)
+                                if (result != 1 || owner == nullptr || owner->topBar == nullptr)
+                                    return;
+                                if (auto* page = dynamic_cast<SynthPage*> (owner->topBar->pages[TopBar::synthPage]))
                                     page->renameMacro (macro, shown.getTextEditorContents ("name"));
                             });
 }

@@ -57,6 +57,17 @@ void RealInput::glideTo (juce::Point<int> target, int steps)
         moveTo (start + (target - start) * i / steps);
 }
 
+void RealInput::doubleClick()
+{
+    for (int click = 0; click < 2; ++click)
+    {
+        XTestFakeButtonEvent (connection->display, 1, 1, 0);
+        XTestFakeButtonEvent (connection->display, 1, 0, 0);
+    }
+    XSync (connection->display, 0);
+    pump (80);
+}
+
 void RealInput::click (const juce::Component& component, int button)
 {
     moveTo (component.getScreenBounds().getCentre());
@@ -98,14 +109,39 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
     return true;
 }
 
+namespace
+{
+// Whether the X server shows the component's window mapped, at the place JUCE believes
+// it is. Pointer events aimed from JUCE's idea of the window land right only then.
+bool placedOnScreen (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr || ! component.isShowing())
+        return false;
+    // A connection of its own, opened once, as JUCE's is private to it.
+    static Display* const display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    return juce::Point<int> (x, y) == component.getScreenPosition();
+}
+}
+
 void showAsWindow (juce::Component& component, juce::Point<int> topLeft)
 {
     component.setTopLeftPosition (topLeft);
     component.addToDesktop (0);
     component.setVisible (true);
     component.toFront (true);
-    pumpUntil ([&] { return component.isShowing() && component.getPeer() != nullptr; });
-    pump (300); // the window manager places and maps it
+    // The window manager maps and places the window in its own time, and JUCE learns
+    // where it went from the server's notices after that.
+    pumpUntil ([&] { return placedOnScreen (component); });
 }
 
 juce::Array<juce::Component*> desktopWindowsNamed (const juce::String& name)

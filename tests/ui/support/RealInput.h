@@ -19,6 +19,10 @@ public:
     // Moves in even steps, letting JUCE handle the events after each one.
     void glideTo (juce::Point<int> screenPosition, int steps = 12);
 
+    // Two clicks where the pointer is, sent together: handled one by one, a busy
+    // machine could leave them further apart than a double-click allows.
+    void doubleClick();
+
     // Clicks at the centre of a component that is showing on screen.
     void click (const juce::Component& component, int button = 1);
 
@@ -38,8 +42,10 @@ private:
 // Runs JUCE's message loop for a while, so windows map and events arrive.
 void pump (int milliseconds);
 
-// Runs the message loop until the condition holds or the time is up; returns it.
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+// Runs the message loop until the condition holds or the time is up; returns it. The
+// time is a deadline for a machine that is slow or busy, not a measure: the wait ends
+// as soon as the condition holds, so only a failing test waits it out.
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 30000);
 
 // Shows a component as a window of its own at the given screen position and waits
 // until it is on screen.
