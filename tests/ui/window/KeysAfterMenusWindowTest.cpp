@@ -135,7 +135,7 @@ TEST_F (HostedEditorFixture, KeysReachTheEditorAfterEveryKindOfMenuCloses)
               ASSERT_NE (page, nullptr);
               f.input.click (*page->sourceBoxes[0]);
               ASSERT_TRUE (f.menuShowing());
-              f.clickMenuItem (3);
+              f.clickMenuItem (1);
               ASSERT_TRUE (f.menuGone());
               EXPECT_NE (f.processor->getModSource (0), 0);
           },
