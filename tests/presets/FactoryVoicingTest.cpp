@@ -2,21 +2,14 @@
 // together, and the programs whose names promise a character keeping it. Measured
 // on the rendered signal of a fresh processor per take.
 //
-// Each take starts its voices from a seed, never from the clock (their phases,
-// drift and random sources differ from take to take, and a wide chord's peak spreads
-// over 5 dB), so a run hears the same takes every time and no bound fails by chance.
-// A test plays draw 0 of its takes. With QUARN_VOICING_DRAWS=N in the environment it
-// plays draws 0 to N-1 and prints each bound's worst margin over them, which shows how
-// much room the fixed draw leaves.
+// Each take starts its voices from a seed, never from the clock: their phases, drift
+// and random sources differ from take to take, and a wide chord's peak spreads over
+// 5 dB (support/SeedDraws.h).
 #include "presets/FactoryPreset.h"
 #include "support/ProgramCharacter.h"
+#include "support/SeedDraws.h"
 
 #include <gtest/gtest.h>
-#include <cstdio>
-#include <cstdlib>
-#include <limits>
-#include <map>
-#include <string>
 
 namespace
 {
@@ -36,60 +29,6 @@ bool listedValueByValue (const juce::String& name)
 {
     return name == "Tine Piano" || name == "Neon Skyline" || name == "Drill Glitch";
 }
-
-int draws()
-{
-    const auto* text = std::getenv ("QUARN_VOICING_DRAWS");
-    return text != nullptr ? std::max (1, std::atoi (text)) : 1;
-}
-
-// The first seed of a draw whose figure is made of `takes` takes: draws never share a seed.
-uint64_t firstSeed (int draw, int takes)
-{
-    return (uint64_t) draw * (uint64_t) takes + 1;
-}
-
-// Checks each bound on every draw and keeps the smallest margin each showed (in the
-// bound's own unit, positive while it holds), printed when the test ends.
-class Margins
-{
-public:
-    ~Margins()
-    {
-        if (draws() < 2)
-            return;
-        for (const auto& [bound, worst] : worstByBound)
-            std::printf ("[margin] %s: worst %+.3f (%s) over %d draws\n", bound.c_str(), worst.margin, worst.where.c_str(), draws());
-    }
-
-    void below (const std::string& bound, const juce::String& where, double value, double limit)
-    {
-        EXPECT_LT (value, limit) << bound;
-        keep (bound, where, limit - value);
-    }
-
-    void above (const std::string& bound, const juce::String& where, double value, double limit)
-    {
-        EXPECT_GT (value, limit) << bound;
-        keep (bound, where, value - limit);
-    }
-
-private:
-    struct Worst
-    {
-        double margin = std::numeric_limits<double>::max();
-        std::string where;
-    };
-
-    void keep (const std::string& bound, const juce::String& where, double margin)
-    {
-        auto& worst = worstByBound[bound];
-        if (margin < worst.margin)
-            worst = { margin, where.toStdString() };
-    }
-
-    std::map<std::string, Worst> worstByBound;
-};
 
 // Voices start in random phases, and detuned or unison oscillators beat slowly against
 // each other, so one take of a bass can land in a dull moment (the Reese's attack
@@ -113,15 +52,15 @@ TEST (FactoryVoicing, AWideChordStaysBelowFullScale)
 {
     // Over 400 takes of each program the loudest stayed a third of a decibel or more
     // below full scale; the seeds played here sit further inside.
-    Margins margins;
+    seeddraws::Margins margins;
     const auto& bank = getFactoryBank();
-    for (int draw = 0; draw < draws(); ++draw)
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
         for (size_t i = 1; i < bank.size(); ++i)
         {
             if (listedValueByValue (bank[i].name))
                 continue;
             SCOPED_TRACE (bank[i].name + ", draw " + juce::String (draw));
-            margins.below ("chord peak under 0 dBFS", bank[i].name, character::chordPeakDb ((int) i, 100, firstSeed (draw, 1)), 0.0);
+            margins.below ("chord peak under 0 dBFS", bank[i].name, character::chordPeakDb ((int) i, 100, seeddraws::firstSeed (draw, 1)), 0.0);
         }
 }
 
@@ -131,13 +70,13 @@ TEST (FactoryVoicing, SingleNotesSitNearTheBanksMedianLoudness)
     // sounds of the same peak, and a wide unison pad is levelled by how eight of its
     // notes stack; these may sit further below.
     const juce::StringArray quieter { "Gated Chord", "Marimba Hit", "Arp Pluck", "Stab Bell Club", "Night Drive Pad" };
-    Margins margins;
+    seeddraws::Margins margins;
     const auto& bank = getFactoryBank();
-    for (int draw = 0; draw < draws(); ++draw)
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
     {
         std::vector<double> loudness;
         for (size_t i = 1; i < bank.size(); ++i)
-            loudness.push_back (character::singleNoteLoudness ((int) i, 3, firstSeed (draw, 3)));
+            loudness.push_back (character::singleNoteLoudness ((int) i, 3, seeddraws::firstSeed (draw, 3)));
         const double median = sig::percentile (loudness, 0.5);
 
         for (size_t i = 1; i < bank.size(); ++i)
@@ -161,14 +100,14 @@ TEST (FactoryVoicing, BassesBiteAndCarryOnSmallSpeakers)
     // bright. A key-up that drops the level by 25 dB in 50 ms clicks (the arp bass's
     // notes end on the arpeggiator's gate, not on the key).
     struct Case { const char* name; double minAttackAboveDb, minCentroidHz; bool endsOnKeyUp; };
-    Margins margins;
-    for (int draw = 0; draw < draws(); ++draw)
+    seeddraws::Margins margins;
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
         for (const auto& c : { Case { "FM Slap Bass", -14.0, 110.0, true }, Case { "Outrun Bass", -18.0, 110.0, true },
                                Case { "Sunset Bass Synth", -18.0, 110.0, true }, Case { "Lofi Pluck Bass", -18.0, 110.0, true },
                                Case { "Outrun Arp Bass", -18.0, 110.0, false }, Case { "Reese", -20.0, 100.0, true } })
         {
             SCOPED_TRACE (juce::String (c.name) + ", draw " + juce::String (draw));
-            const auto b = typicalBass (programNamed (c.name), firstSeed (draw, 5));
+            const auto b = typicalBass (programNamed (c.name), seeddraws::firstSeed (draw, 5));
             margins.above ("attack above 500 Hz (dB)", c.name, b.attackAboveDb, c.minAttackAboveDb);
             margins.above ("centroid (Hz)", c.name, b.centroidHz, c.minCentroidHz);
             if (c.endsOnKeyUp)
@@ -178,10 +117,10 @@ TEST (FactoryVoicing, BassesBiteAndCarryOnSmallSpeakers)
 
 TEST (FactoryVoicing, ThePluckBassDecaysWhileHeld)
 {
-    Margins margins;
-    for (int draw = 0; draw < draws(); ++draw)
+    seeddraws::Margins margins;
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
     {
-        const auto d = character::heldDecay (programNamed ("Lofi Pluck Bass"), character::c2, firstSeed (draw, 1));
+        const auto d = character::heldDecay (programNamed ("Lofi Pluck Bass"), character::c2, seeddraws::firstSeed (draw, 1));
         margins.below ("level at 1 s under -15 dB", "Lofi Pluck Bass", d.atOneSecondDb, -15.0);
         margins.below ("level at 2 s under -25 dB", "Lofi Pluck Bass", d.atTwoSecondsDb, -25.0);
     }
@@ -189,10 +128,10 @@ TEST (FactoryVoicing, ThePluckBassDecaysWhileHeld)
 
 TEST (FactoryVoicing, BellsStrikeAndDecay)
 {
-    Margins margins;
-    for (int draw = 0; draw < draws(); ++draw)
+    seeddraws::Margins margins;
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
     {
-        const auto b = character::bell (programNamed ("Glass Bells"), firstSeed (draw, 1));
+        const auto b = character::bell (programNamed ("Glass Bells"), seeddraws::firstSeed (draw, 1));
         margins.below ("swell under +1 dB (grows after the strike)", "Glass Bells", b.swellDb, 1.0);
         margins.below ("before key-up under -4 dB (does not decay while held)", "Glass Bells", b.beforeKeyUpDb, -4.0);
         margins.below ("1 s after key-up under -20 dB (rings on)", "Glass Bells", b.oneSecondAfterDb, -20.0);
@@ -201,10 +140,10 @@ TEST (FactoryVoicing, BellsStrikeAndDecay)
 
 TEST (FactoryVoicing, TheGatedChordChopsAHeldChordInTime)
 {
-    Margins margins;
-    for (int draw = 0; draw < draws(); ++draw)
+    seeddraws::Margins margins;
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
     {
-        const auto g = character::gate (programNamed ("Gated Chord"), firstSeed (draw, 1));
+        const auto g = character::gate (programNamed ("Gated Chord"), seeddraws::firstSeed (draw, 1));
         margins.above ("onsets, at least 8 (a held chord is heard as one attack)", "Gated Chord", g.onsets, 7.5);
         margins.above ("movement over 15 dB", "Gated Chord", g.movementDb, 15.0);
     }
