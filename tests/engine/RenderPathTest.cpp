@@ -107,7 +107,7 @@ TEST (RenderPath, AnAutomatedValueMovesAShareEachSubBlockAndArrivesWithTheHostBl
         Rig rig (48000.0, 512, c.high);
         rig.process (hostBlock, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
         const float from = rig.voice.norm[cutoff];
-        enginetest::setDestination (rig.voice, "flt_cutoff", 5000.0f);
+        enginetest::setDestination (rig.voice, "flt_cutoff", 200.0f);
         const float to = rig.voice.norm[cutoff];
         ASSERT_GT (std::abs (to - from), 0.1f);
 

@@ -112,7 +112,7 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 namespace
 {
 // Whether the X server shows the component's window mapped, at the place JUCE believes
-// it is. Pointer events aimed from JUCE's idea of the window land right only then.
+// it is.
 bool placedOnScreen (const juce::Component& component)
 {
     auto* peer = component.getPeer();
@@ -129,7 +129,8 @@ bool placedOnScreen (const juce::Component& component)
     int x = 0, y = 0;
     ::Window child = 0;
     XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
-    return juce::Point<int> (x, y) == component.getScreenPosition();
+    // Through the peer, which knows where a window inside another window sits.
+    return juce::Point<int> (x, y) == component.localPointToGlobal (juce::Point<int>());
 }
 }
 
@@ -139,9 +140,12 @@ void showAsWindow (juce::Component& component, juce::Point<int> topLeft)
     component.addToDesktop (0);
     component.setVisible (true);
     component.toFront (true);
-    // The window manager maps and places the window in its own time, and JUCE learns
-    // where it went from the server's notices after that.
-    pumpUntil ([&] { return placedOnScreen (component); });
+    waitUntilPlaced (component);
+}
+
+bool waitUntilPlaced (const juce::Component& component, int timeoutMilliseconds)
+{
+    return pumpUntil ([&] { return placedOnScreen (component); }, timeoutMilliseconds);
 }
 
 juce::Array<juce::Component*> desktopWindowsNamed (const juce::String& name)

@@ -51,6 +51,12 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds 
 // until it is on screen.
 void showAsWindow (juce::Component& component, juce::Point<int> topLeft);
 
+// Waits until the X server shows the component's window mapped where JUCE believes it
+// is: the window manager maps and places a window in its own time, and JUCE learns
+// where it went from the server's notices after that. Pointer events aimed from JUCE's
+// idea of the window land right only then. Returns whether it came to that.
+bool waitUntilPlaced (const juce::Component& component, int timeoutMilliseconds = 30000);
+
 // The desktop windows JUCE has open whose component carries the name.
 juce::Array<juce::Component*> desktopWindowsNamed (const juce::String& name);
 

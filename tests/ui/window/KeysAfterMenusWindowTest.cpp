@@ -15,12 +15,14 @@ using namespace ostra::ui;
 
 namespace
 {
-// The editor inside a host's window, as a plug-in sits: keys reach the editor only
-// while it holds the keyboard focus, not by being the window itself.
+// The editor as a host shows a plug-in: inside the plug-in's view (a window of its own
+// within the host's window, as a DAW embeds it), in a wrapper as a plug-in format puts
+// it. Keys reach the editor only while it holds the keyboard focus: without it they go
+// to the wrapper.
 struct HostedEditorFixture : ::testing::Test
 {
     std::unique_ptr<OstraProcessor> processor = uitest::makeProcessor();
-    juce::Component hostWindow;
+    juce::Component hostWindow, pluginView;
     std::unique_ptr<OstraEditor> editor;
     uitest::RealInput input;
 
@@ -28,10 +30,24 @@ struct HostedEditorFixture : ::testing::Test
     {
         writeColourStyleSetting (0);
         editor = std::make_unique<OstraEditor> (*processor);
-        hostWindow.setSize (editor->getWidth(), editor->getHeight());
-        hostWindow.addAndMakeVisible (*editor);
-        uitest::showAsWindow (hostWindow, { 40, 40 });
-        ASSERT_TRUE (editor->isShowing());
+        hostWindow.setSize (editor->getWidth() + 40, editor->getHeight() + 40);
+        uitest::showAsWindow (hostWindow, { 20, 20 });
+        ASSERT_NE (hostWindow.getPeer(), nullptr);
+        pluginView.setBounds (editor->getBounds().withPosition (20, 20));
+        pluginView.addAndMakeVisible (*editor);
+        pluginView.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
+        pluginView.setVisible (true);
+        // JUCE learns where a view inside another window sits on screen from the view's
+        // own moves: when the window manager moves the host's window later, nudging
+        // the view brings JUCE's idea (which clicks are aimed by) up to date.
+        bool placed = uitest::waitUntilPlaced (pluginView, 2000);
+        for (int nudge = 0; ! placed && nudge < 15; ++nudge)
+        {
+            pluginView.setTopLeftPosition (21, 20);
+            pluginView.setTopLeftPosition (20, 20);
+            placed = uitest::waitUntilPlaced (pluginView, 2000);
+        }
+        ASSERT_TRUE (placed);
     }
 
     void TearDown() override
@@ -39,6 +55,7 @@ struct HostedEditorFixture : ::testing::Test
         juce::PopupMenu::dismissAllActiveMenus();
         uitest::pump (100);
         editor.reset();
+        pluginView.removeFromDesktop();
         hostWindow.removeFromDesktop();
         uitest::pump (100);
     }
