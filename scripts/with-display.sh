@@ -6,8 +6,11 @@
 #   bash scripts/with-display.sh COMMAND [ARGS...]
 #
 # What keeps it steady on a slow or busy machine:
-# - The server picks its own free display number and reports it once it takes
-#   connections (-displayfd), so tests started at once never race for a number.
+# - Each server claims its display number itself (Xvfb's lock file is taken atomically)
+#   and reports once it takes connections (-displayfd); a number another server holds
+#   makes it exit, and the next number is tried. Tests started at once never share a
+#   display. Numbers start at 100: a program with no DISPLAY (JUCE falls back to :0)
+#   must never find one of these servers, which go away when their test ends.
 # - The server never resets (-noreset). By default it starts afresh whenever its last
 #   client leaves, dropping every atom interned so far, while a window manager that is
 #   just connecting can be shut out and a JUCE program keeps the atom numbers it
@@ -39,18 +42,31 @@ finish() {
 trap finish EXIT
 trap 'exit 130' INT TERM
 
-# Local connections only: no TCP port is opened.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/server.log" &
-server=$!
-
 deadline=$((SECONDS + startup_seconds))
-until grep -q '^[0-9]' "$work/display" 2>/dev/null; do
-    if ! kill -0 "$server" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-        echo "with-display.sh: Xvfb did not start:" >&2
+number=100
+while :; do
+    # Local connections only: no TCP port is opened.
+    : >"$work/display"
+    Xvfb ":$number" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/server.log" &
+    server=$!
+    until grep -q '^[0-9]' "$work/display" 2>/dev/null || ! kill -0 "$server" 2>/dev/null; do
+        if [ $SECONDS -ge $deadline ]; then
+            echo "with-display.sh: Xvfb did not start:" >&2
+            cat "$work/server.log" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+    grep -q '^[0-9]' "$work/display" && break
+    # Taken by another server: try the next number.
+    wait "$server" 2>/dev/null || true
+    server=
+    number=$((number + 1))
+    if [ $number -ge 1000 ] || [ $SECONDS -ge $deadline ]; then
+        echo "with-display.sh: no free display number:" >&2
         cat "$work/server.log" >&2
         exit 1
     fi
-    sleep 0.05
 done
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset XAUTHORITY

@@ -1,5 +1,7 @@
 #include "RealInput.h"
 
+#include <optional>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -70,7 +72,7 @@ void RealInput::doubleClick()
 
 void RealInput::click (const juce::Component& component, int button)
 {
-    moveTo (component.getScreenBounds().getCentre());
+    moveTo (screenCentreOf (component));
     pump (60);
     press (button);
     release (button);
@@ -111,27 +113,43 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 
 namespace
 {
-// Whether the X server shows the component's window mapped, at the place JUCE believes
-// it is.
-bool placedOnScreen (const juce::Component& component)
+// A connection of its own for looking at windows, opened once: JUCE's is private to it.
+Display* lookingDisplay()
+{
+    static Display* const display = XOpenDisplay (nullptr);
+    return display;
+}
+
+::Window nativeWindowOf (const juce::Component& component)
 {
     auto* peer = component.getPeer();
-    if (peer == nullptr || ! component.isShowing())
-        return false;
-    // A connection of its own, opened once, as JUCE's is private to it.
-    static Display* const display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    return peer != nullptr ? (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
+// Where the X server shows the top-left corner of the component's window, if mapped.
+std::optional<juce::Point<int>> shownAt (const juce::Component& component)
+{
+    auto* display = lookingDisplay();
+    const auto window = nativeWindowOf (component);
+    if (display == nullptr || window == 0 || ! component.isShowing())
+        return {};
     XWindowAttributes attributes {};
     if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
-        return false;
+        return {};
     int x = 0, y = 0;
     ::Window child = 0;
     XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
-    // Through the peer, which knows where a window inside another window sits.
-    return juce::Point<int> (x, y) == component.localPointToGlobal (juce::Point<int>());
+    return juce::Point<int> (x, y);
 }
+}
+
+juce::Point<int> RealInput::screenCentreOf (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    const auto origin = shownAt (component);
+    if (peer == nullptr || ! origin)
+        return component.getScreenBounds().getCentre();
+    return *origin + peer->getComponent().getLocalPoint (&component, component.getLocalBounds().getCentre());
 }
 
 void showAsWindow (juce::Component& component, juce::Point<int> topLeft)
@@ -143,9 +161,15 @@ void showAsWindow (juce::Component& component, juce::Point<int> topLeft)
     waitUntilPlaced (component);
 }
 
-bool waitUntilPlaced (const juce::Component& component, int timeoutMilliseconds)
+bool waitUntilPlaced (const juce::Component& component)
 {
-    return pumpUntil ([&] { return placedOnScreen (component); }, timeoutMilliseconds);
+    // Through the peer, which knows where a window inside another window sits.
+    return pumpUntil ([&] { return shownAt (component) == component.localPointToGlobal (juce::Point<int>()); });
+}
+
+bool waitUntilMapped (const juce::Component& component)
+{
+    return pumpUntil ([&] { return shownAt (component).has_value(); });
 }
 
 juce::Array<juce::Component*> desktopWindowsNamed (const juce::String& name)

@@ -23,6 +23,10 @@ public:
     // machine could leave them further apart than a double-click allows.
     void doubleClick();
 
+    // The centre of a component that is showing, where the X server shows it: right
+    // even where JUCE's idea of a window inside another window lags behind.
+    juce::Point<int> screenCentreOf (const juce::Component& component);
+
     // Clicks at the centre of a component that is showing on screen.
     void click (const juce::Component& component, int button = 1);
 
@@ -55,7 +59,11 @@ void showAsWindow (juce::Component& component, juce::Point<int> topLeft);
 // is: the window manager maps and places a window in its own time, and JUCE learns
 // where it went from the server's notices after that. Pointer events aimed from JUCE's
 // idea of the window land right only then. Returns whether it came to that.
-bool waitUntilPlaced (const juce::Component& component, int timeoutMilliseconds = 30000);
+bool waitUntilPlaced (const juce::Component& component);
+
+// Waits until the X server shows the component's window mapped, wherever JUCE thinks it
+// is: for a window inside another window, whose place JUCE learns late.
+bool waitUntilMapped (const juce::Component& component);
 
 // The desktop windows JUCE has open whose component carries the name.
 juce::Array<juce::Component*> desktopWindowsNamed (const juce::String& name);

@@ -37,17 +37,9 @@ struct HostedEditorFixture : ::testing::Test
         pluginView.addAndMakeVisible (*editor);
         pluginView.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
         pluginView.setVisible (true);
-        // JUCE learns where a view inside another window sits on screen from the view's
-        // own moves: when the window manager moves the host's window later, nudging
-        // the view brings JUCE's idea (which clicks are aimed by) up to date.
-        bool placed = uitest::waitUntilPlaced (pluginView, 2000);
-        for (int nudge = 0; ! placed && nudge < 15; ++nudge)
-        {
-            pluginView.setTopLeftPosition (21, 20);
-            pluginView.setTopLeftPosition (20, 20);
-            placed = uitest::waitUntilPlaced (pluginView, 2000);
-        }
-        ASSERT_TRUE (placed);
+        // Clicks are aimed where the X server shows things (RealInput::click): JUCE
+        // learns late where a view inside another window sits.
+        ASSERT_TRUE (uitest::waitUntilMapped (pluginView));
     }
 
     void TearDown() override
@@ -103,7 +95,7 @@ struct HostedEditorFixture : ::testing::Test
 
     // The pointer rests on the editor, on the bank's name, which takes no clicks:
     // the window under it has the keyboard, and nothing is clicked.
-    void restPointerOnEditor() { input.moveTo (bar().bankLabel.getScreenBounds().getCentre()); }
+    void restPointerOnEditor() { input.moveTo (input.screenCentreOf (bar().bankLabel)); }
 };
 
 TEST_F (HostedEditorFixture, KeysReachTheEditorAfterEveryKindOfMenuCloses)
