@@ -12,9 +12,10 @@
 #   display. Numbers start at 100: a program with no DISPLAY (JUCE falls back to :0)
 #   must never find one of these servers, which go away when their test ends.
 # - The server never resets (-noreset). By default it starts afresh whenever its last
-#   client leaves, dropping every atom interned so far, while a window manager that is
-#   just connecting can be shut out and a JUCE program keeps the atom numbers it
-#   looked up; a window then dies on a BadAtom error.
+#   client leaves, dropping every atom interned so far: a short-lived client (a probe,
+#   the tests' own atom interning) leaving before the window manager has connected
+#   takes WM_PROTOCOLS with it, and JUCE's first window then dies on "BadAtom" in
+#   X_ChangeProperty. A reset can also shut out a window manager that is connecting.
 # - The command starts only once the window manager owns the screen, however long
 #   that takes; a manager that cannot start fails the run here, not in a test.
 set -euo pipefail
