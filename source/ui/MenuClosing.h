@@ -6,9 +6,10 @@
 namespace ostra::ui
 {
 // Tells when a pop-up menu's window is gone, chosen or dismissed. JUCE hands the
-// keyboard back after a menu only to a component that still had it, and the menu took
-// it, so the editor learns here when to take its keys back. Covers every menu drawn in
-// one look-and-feel, combo boxes' lists and submenus included. Message thread only.
+// keyboard back after a menu only to a component that still holds it, and after a
+// choice from a combo box nothing does: in a plug-in's view the keys then go nowhere
+// until a click. The editor learns here when to take them back. Covers every menu drawn
+// in one look-and-feel, combo boxes' lists and submenus included. Message thread only.
 class MenuClosing : private juce::ComponentListener
 {
 public:
