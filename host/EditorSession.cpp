@@ -145,6 +145,23 @@ public:
     void closeButtonPressed() override {}
 };
 
+// Runs the message loop until the editor and its window on screen agree on the size
+// and keep it for a few turns, or for ten seconds at most. The window manager answers
+// each resize in its own time, and on a busy machine its answer to an earlier size can
+// still be on the way; JUCE then sets the window, and with it the editor, back to that.
+void settleAt (juce::DocumentWindow& window, const juce::Component& editor, int width, int height)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    for (int agreeing = 0; agreeing < 3 && juce::Time::getMillisecondCounter() < deadline;)
+    {
+        runMessageLoop (0.05);
+        auto* peer = window.getPeer();
+        const bool agree = editor.getWidth() == width && editor.getHeight() == height && peer != nullptr
+                        && peer->getBounds().getWidth() == width && peer->getBounds().getHeight() == height;
+        agreeing = agree ? agreeing + 1 : 0;
+    }
+}
+
 bool check (bool condition, const juce::String& failure, int& failures)
 {
     if (! condition)
@@ -238,7 +255,7 @@ int runEditorSession (const juce::File& bundle, const EditorSessionOptions& opti
                 for (const auto& r : resizeCases)
                 {
                     editor->setSize (r.width, r.height);
-                    runMessageLoop (0.15);
+                    settleAt (window, *editor, r.expectedWidth, r.expectedHeight);
                     const bool held = editor->getWidth() == r.expectedWidth && editor->getHeight() == r.expectedHeight;
                     if (opening == 1 || ! held)
                         std::cout << "  resize to " << r.width << " x " << r.height << ": " << editor->getWidth() << " x "

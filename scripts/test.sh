@@ -17,9 +17,9 @@ jobs=$(nproc)
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=ON
 cmake --build build/release -j"$jobs"
-# Tests that open real windows on a private X server wait on the window manager; on a
-# loaded machine a resize can miss its deadline, so they get a second try (a broken
-# window fails both).
+# Tests that open real windows run each on a private X server (scripts/with-display.sh)
+# and wait on conditions, not on fixed times, so they hold on a slow machine too. The
+# second try is only a guard against the unforeseen; a broken window fails both.
 ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 900 -LE ui-window
 ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 900 -L ui-window --repeat until-pass:2
 

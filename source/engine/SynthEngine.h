@@ -67,6 +67,11 @@ public:
 
     Voice voices[numVoices];
     uint64_t startCounter = 0;
+    // Where a note's start draws (its oscillators' phases, drift, the Random source and
+    // random LFO levels) come from. 0, the instrument's own: the clock, so that no two
+    // takes of a chord sound alike, as with analogue voices. Tests that measure a level
+    // set a seed, which makes each take one they can name and repeat.
+    uint64_t startSeed = 0;
     int32_t heldKeys[maxHeldKeys] {};
     int32_t heldKeyCount = 0;
     float lastNote = -1.0f;
@@ -75,7 +80,7 @@ private:
     // What every voice reads of the engine during a sub-block.
     VoiceContext context() const noexcept
     {
-        return { settings, sampleRate, pitchBend, modWheel, aftertouch, globalLfoOut, destinationRanges };
+        return { settings, sampleRate, pitchBend, modWheel, aftertouch, globalLfoOut, destinationRanges, startSeed };
     }
 
     const juce::NormalisableRange<float>* destinationRanges = ostra::destinationRanges();

@@ -63,6 +63,11 @@ OstraEditor::OstraEditor (EditorModel& p) : juce::AudioProcessorEditor (p.getAud
     setLookAndFeel (&lookAndFeel);
 
     setWantsKeyboardFocus (true);
+    lookAndFeel.menuClosing.onClosed = [editor = juce::Component::SafePointer<OstraEditor> (this)]
+    {
+        if (editor != nullptr)
+            editor->takeKeyboardFocusBack();
+    };
 
     buildInterface();
 
@@ -255,10 +260,14 @@ bool OstraEditor::keyPressed (const juce::KeyPress& key)
 
 void OstraEditor::mouseDown (const juce::MouseEvent&)
 {
-    // A click anywhere brings the arrow keys back to the editor, unless a text field
-    // of the editor is being typed into, or the click opened a dialog, which now has
-    // the keyboard.
-    if (isCurrentlyBlockedByAnotherModalComponent())
+    takeKeyboardFocusBack();
+}
+
+void OstraEditor::takeKeyboardFocusBack()
+{
+    // Not while a text field of the editor is being typed into, nor while a dialog or
+    // another menu (one opened from the menu that closed) has the keyboard.
+    if (! isShowing() || isCurrentlyBlockedByAnotherModalComponent())
         return;
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused != this && ! isParentOf (focused))

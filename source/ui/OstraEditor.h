@@ -82,6 +82,10 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
     void mouseDown (const juce::MouseEvent&) override;
+
+    // Brings the arrow keys and Escape back to the editor, as a click does: after a
+    // click anywhere, and after any menu or combo box of the editor closes.
+    void takeKeyboardFocusBack();
     void timerCallback() override;
 
     // The instrument as the editor sees it; hides the base class's reference of the

@@ -142,6 +142,11 @@ void OstraLook::drawPopupMenuBackground (juce::Graphics& g, int width, int heigh
     g.drawRect (0, 0, width, height, 1);
 }
 
+void OstraLook::preparePopupMenuWindow (juce::Component& menuWindow)
+{
+    menuClosing.watch (menuWindow);
+}
+
 juce::Font OstraLook::getPopupMenuFont()
 {
     return makeFont (14.0f, juce::Font::plain);

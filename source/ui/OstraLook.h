@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MenuClosing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ostra::ui
@@ -31,6 +33,7 @@ public:
     // juce::PopupMenu::LookAndFeelMethods
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     juce::Font getPopupMenuFont() override;
+    void preparePopupMenuWindow (juce::Component& menuWindow) override;
 
     // juce::ComboBox::LookAndFeelMethods
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
@@ -45,5 +48,8 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Font getSliderPopupFont (juce::Slider&) override;
     int getSliderPopupPlacement (juce::Slider&) override;
+
+    // Every menu window drawn in this look, reported when it closes.
+    MenuClosing menuClosing;
 };
 }

@@ -29,6 +29,11 @@ namespace
     {
         return juce::String::charToString ((juce::juce_wchar) ('A' + op));
     }
+
+    void nameMacro (EditorModel& model, int macro, const juce::String& typedText)
+    {
+        model.setMacroName (macro, typedText.trim());
+    }
 }
 
 SynthPage::SynthPage (EditorModel& p, RefreshRegistry& r, DialogSlot& d) : Page (p, r), dialogs (d)
@@ -313,24 +318,28 @@ void SynthPage::loadWavetableForOperator (int op, const juce::File& file)
 
 void SynthPage::showMacroRenameDialog (int macro)
 {
-    auto dialog = dialogs.make ("Macro " + juce::String (macro + 1), "Name this macro:", this);
+    // The dialog sits over the editor and names the macro through the processor, never
+    // through this page: a change of colour style rebuilds the pages while the dialog
+    // stays open. The editor's dialog slot closes it before the editor itself goes.
+    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    auto dialog = dialogs.make ("Macro " + juce::String (macro + 1), "Name this macro:",
+                                editor != nullptr ? static_cast<juce::Component*> (editor) : this);
     dialog->addTextEditor ("name", processor.getMacroName (macro), {});
     dialog->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    // The page may be rebuilt (a change of colour style) while the dialog is open.
-    juce::Component::SafePointer<SynthPage> page (this);
+    auto& model = processor;
     dialogs.open (std::move (dialog),
-                  [page, macro] (int result, juce::AlertWindow& shown)
+                  [&model, macro] (int result, juce::AlertWindow& shown)
                   {
-                      if (result == 1 && page != nullptr)
-                          page->renameMacro (macro, shown.getTextEditorContents ("name"));
+                      if (result == 1)
+                          nameMacro (model, macro, shown.getTextEditorContents ("name"));
                   });
 }
 
 void SynthPage::renameMacro (int macro, const juce::String& typedText)
 {
-    processor.setMacroName (macro, typedText.trim());
+    nameMacro (processor, macro, typedText);
 }
 
 juce::String SynthPage::ratioReadoutText (int op) const

@@ -29,11 +29,13 @@ struct Rig
         path.prepare (rate, block, render);
     }
 
-    juce::AudioBuffer<float> process (int n, juce::MidiBuffer midi = {}, int channels = 2)
+    // toHostBlockEnd: samples from this piece's start to the end of the host's block,
+    // when the block comes in pieces.
+    juce::AudioBuffer<float> process (int n, juce::MidiBuffer midi = {}, int channels = 2, int toHostBlockEnd = 0)
     {
         juce::AudioBuffer<float> out (channels, n);
         out.clear();
-        path.process (out, midi, { voice, fx, arp, render, transport });
+        path.process (out, midi, { voice, fx, arp, render, transport, toHostBlockEnd });
         return out;
     }
 
@@ -87,6 +89,39 @@ TEST (RenderPath, ANoteSoundsAndItsReleaseEnds)
         later = peakOf (rig.process (512));
     EXPECT_LT (later, 1.0e-4f);
     EXPECT_EQ (rig.path.engine.activeVoiceCount.load(), 0);
+}
+
+TEST (RenderPath, AnAutomatedValueMovesAShareEachSubBlockAndArrivesWithTheHostBlock)
+{
+    // The host moves the cutoff once per 256-sample block and hands the block over in
+    // pieces. The voices' value goes the same share of the way each 32-sample
+    // sub-block and reaches the block's value with its last one, not a step early.
+    constexpr int hostBlock = 256;
+    const int cutoff = enginetest::destinationIndex ("flt_cutoff");
+    struct Case
+    {
+        bool high;
+        int piece;
+    };
+    for (const auto c : { Case { false, 32 }, Case { false, 64 }, Case { true, 32 } })
+    {
+        SCOPED_TRACE (juce::String (c.high ? "high quality, " : "") + "pieces of " + juce::String (c.piece));
+        Rig rig (48000.0, 512, c.high);
+        rig.process (hostBlock, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+        const float from = rig.voice.norm[cutoff];
+        enginetest::setDestination (rig.voice, "flt_cutoff", 200.0f);
+        const float to = rig.voice.norm[cutoff];
+        ASSERT_GT (std::abs (to - from), 0.1f);
+
+        for (int done = c.piece; done <= hostBlock; done += c.piece)
+        {
+            rig.process (c.piece, {}, 2, hostBlock - done + c.piece);
+            const float share = (float) done / (float) hostBlock;
+            EXPECT_NEAR (rig.path.engine.settings.norm[cutoff], from + (to - from) * share, 1.0e-5f) << done << " samples in";
+        }
+        EXPECT_EQ (rig.path.engine.settings.norm[cutoff], to);
+        EXPECT_EQ (rig.path.engine.settings.plain[cutoff], rig.voice.plain[cutoff]);
+    }
 }
 
 TEST (RenderPath, PitchWheelSpansMinusOneToPlusOne)

@@ -1,8 +1,13 @@
 // The factory bank as a sound designer hears it: levels that leave headroom and sit
 // together, and the programs whose names promise a character keeping it. Measured
 // on the rendered signal of a fresh processor per take.
+//
+// Each take starts its voices from a seed, never from the clock: their phases, drift
+// and random sources differ from take to take, and a wide chord's peak spreads over
+// 5 dB (support/SeedDraws.h).
 #include "presets/FactoryPreset.h"
 #include "support/ProgramCharacter.h"
+#include "support/SeedDraws.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +36,12 @@ bool listedValueByValue (const juce::String& name)
 // each other, so one take of a bass can land in a dull moment (the Reese's attack
 // figure spans about 10 dB from take to take). The median of five takes is what a
 // listener hears over a few notes.
-character::Bass typicalBass (int program)
+character::Bass typicalBass (int program, uint64_t seed)
 {
     std::vector<double> attack, centroid, fall;
     for (int take = 0; take < 5; ++take)
     {
-        const auto b = character::bass (program);
+        const auto b = character::bass (program, seed + (uint64_t) take);
         attack.push_back (b.attackAboveDb);
         centroid.push_back (b.centroidHz);
         fall.push_back (b.releaseFallDb);
@@ -47,17 +52,18 @@ character::Bass typicalBass (int program)
 
 TEST (FactoryVoicing, AWideChordStaysBelowFullScale)
 {
-    // Voices start in random phases, so a take is one draw: a wide unison chord's peak
-    // spreads over 5 dB from take to take. The bank is levelled so that the loudest of
-    // 400 takes of each program still stays a third of a decibel or more below full scale.
+    // Over 400 takes of each program the loudest stayed a third of a decibel or more
+    // below full scale; the seeds played here sit further inside.
+    seeddraws::Margins margins;
     const auto& bank = getFactoryBank();
-    for (size_t i = 1; i < bank.size(); ++i)
-    {
-        if (listedValueByValue (bank[i].name))
-            continue;
-        SCOPED_TRACE (bank[i].name);
-        EXPECT_LT (character::chordPeakDb ((int) i, 100, 2.0, 2.5), 0.0);
-    }
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
+        for (size_t i = 1; i < bank.size(); ++i)
+        {
+            if (listedValueByValue (bank[i].name))
+                continue;
+            SCOPED_TRACE (bank[i].name + ", draw " + juce::String (draw));
+            margins.below ("chord peak under 0 dBFS", bank[i].name, character::chordPeakDb ((int) i, 100, seeddraws::firstSeed (draw, 1)), 0.0);
+        }
 }
 
 TEST (FactoryVoicing, SingleNotesSitNearTheBanksMedianLoudness)
@@ -66,18 +72,25 @@ TEST (FactoryVoicing, SingleNotesSitNearTheBanksMedianLoudness)
     // sounds of the same peak, and a wide unison pad is levelled by how eight of its
     // notes stack; these may sit further below.
     const juce::StringArray quieter { "Gated Chord", "Marimba Hit", "Arp Pluck", "Stab Bell Club", "Night Drive Pad" };
+    seeddraws::Margins margins;
     const auto& bank = getFactoryBank();
-    std::vector<double> loudness;
-    for (size_t i = 1; i < bank.size(); ++i)
-        loudness.push_back (character::singleNoteLoudness ((int) i, 3));
-    const double median = sig::percentile (loudness, 0.5);
-
-    for (size_t i = 1; i < bank.size(); ++i)
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
     {
-        SCOPED_TRACE (bank[i].name);
-        const double offset = loudness[i - 1] - median;
-        EXPECT_LT (offset, 7.0) << "too loud";
-        EXPECT_GT (offset, quieter.contains (bank[i].name) ? -11.0 : -7.0) << "too quiet";
+        std::vector<double> loudness;
+        for (size_t i = 1; i < bank.size(); ++i)
+            loudness.push_back (character::singleNoteLoudness ((int) i, 3, seeddraws::firstSeed (draw, 3)));
+        const double median = sig::percentile (loudness, 0.5);
+
+        for (size_t i = 1; i < bank.size(); ++i)
+        {
+            SCOPED_TRACE (bank[i].name + ", draw " + juce::String (draw));
+            const double offset = loudness[i - 1] - median;
+            margins.below ("offset under +7 dB (too loud)", bank[i].name, offset, 7.0);
+            if (quieter.contains (bank[i].name))
+                margins.above ("offset over -11 dB (too quiet, quieter kinds)", bank[i].name, offset, -11.0);
+            else
+                margins.above ("offset over -7 dB (too quiet)", bank[i].name, offset, -7.0);
+        }
     }
 }
 
@@ -89,39 +102,51 @@ TEST (FactoryVoicing, BassesBiteAndCarryOnSmallSpeakers)
     // bright. A key-up that drops the level by 25 dB in 50 ms clicks (the arp bass's
     // notes end on the arpeggiator's gate, not on the key).
     struct Case { const char* name; double minAttackAboveDb, minCentroidHz; bool endsOnKeyUp; };
-    for (const auto& c : { Case { "FM Slap Bass", -14.0, 110.0, true }, Case { "Outrun Bass", -18.0, 110.0, true },
-                           Case { "Sunset Bass Synth", -18.0, 110.0, true }, Case { "Lofi Pluck Bass", -18.0, 110.0, true },
-                           Case { "Outrun Arp Bass", -18.0, 110.0, false }, Case { "Reese", -20.0, 100.0, true } })
-    {
-        SCOPED_TRACE (c.name);
-        const auto b = typicalBass (programNamed (c.name));
-        EXPECT_GT (b.attackAboveDb, c.minAttackAboveDb);
-        EXPECT_GT (b.centroidHz, c.minCentroidHz);
-        if (c.endsOnKeyUp)
+    seeddraws::Margins margins;
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
+        for (const auto& c : { Case { "FM Slap Bass", -14.0, 110.0, true }, Case { "Outrun Bass", -18.0, 110.0, true },
+                               Case { "Sunset Bass Synth", -18.0, 110.0, true }, Case { "Lofi Pluck Bass", -18.0, 110.0, true },
+                               Case { "Outrun Arp Bass", -18.0, 110.0, false }, Case { "Reese", -20.0, 100.0, true } })
         {
-            EXPECT_LT (b.releaseFallDb, 25.0) << "the key-up clicks";
+            SCOPED_TRACE (juce::String (c.name) + ", draw " + juce::String (draw));
+            const auto b = typicalBass (programNamed (c.name), seeddraws::firstSeed (draw, 5));
+            margins.above ("attack above 500 Hz (dB)", c.name, b.attackAboveDb, c.minAttackAboveDb);
+            margins.above ("centroid (Hz)", c.name, b.centroidHz, c.minCentroidHz);
+            if (c.endsOnKeyUp)
+                margins.below ("key-up fall under 25 dB in 50 ms (a click)", c.name, b.releaseFallDb, 25.0);
         }
-    }
 }
 
 TEST (FactoryVoicing, ThePluckBassDecaysWhileHeld)
 {
-    const auto d = character::heldDecay (programNamed ("Lofi Pluck Bass"), character::c2);
-    EXPECT_LT (d.atOneSecondDb, -15.0);
-    EXPECT_LT (d.atTwoSecondsDb, -25.0);
+    seeddraws::Margins margins;
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
+    {
+        const auto d = character::heldDecay (programNamed ("Lofi Pluck Bass"), character::c2, seeddraws::firstSeed (draw, 1));
+        margins.below ("level at 1 s under -15 dB", "Lofi Pluck Bass", d.atOneSecondDb, -15.0);
+        margins.below ("level at 2 s under -25 dB", "Lofi Pluck Bass", d.atTwoSecondsDb, -25.0);
+    }
 }
 
 TEST (FactoryVoicing, BellsStrikeAndDecay)
 {
-    const auto b = character::bell (programNamed ("Glass Bells"));
-    EXPECT_LT (b.swellDb, 1.0) << "grows after the strike";
-    EXPECT_LT (b.beforeKeyUpDb, -4.0) << "does not decay while held";
-    EXPECT_LT (b.oneSecondAfterDb, -20.0) << "rings on after key-up";
+    seeddraws::Margins margins;
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
+    {
+        const auto b = character::bell (programNamed ("Glass Bells"), seeddraws::firstSeed (draw, 1));
+        margins.below ("swell under +1 dB (grows after the strike)", "Glass Bells", b.swellDb, 1.0);
+        margins.below ("before key-up under -4 dB (does not decay while held)", "Glass Bells", b.beforeKeyUpDb, -4.0);
+        margins.below ("1 s after key-up under -20 dB (rings on)", "Glass Bells", b.oneSecondAfterDb, -20.0);
+    }
 }
 
 TEST (FactoryVoicing, TheGatedChordChopsAHeldChordInTime)
 {
-    const auto g = character::gate (programNamed ("Gated Chord"));
-    EXPECT_GE (g.onsets, 8) << "a held chord is heard as one attack";
-    EXPECT_GT (g.movementDb, 15.0);
+    seeddraws::Margins margins;
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
+    {
+        const auto g = character::gate (programNamed ("Gated Chord"), seeddraws::firstSeed (draw, 1));
+        margins.above ("onsets, at least 8 (a held chord is heard as one attack)", "Gated Chord", g.onsets, 7.5);
+        margins.above ("movement over 15 dB", "Gated Chord", g.movementDb, 15.0);
+    }
 }

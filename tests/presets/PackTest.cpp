@@ -1,5 +1,6 @@
 #include "PresetTestFolder.h"
 #include "presets/BankSelection.h"
+#include "presets/FileStamp.h"
 #include "presets/PackStore.h"
 #include "presets/TextLimits.h"
 #include "presets/UserPresets.h"
@@ -493,6 +494,44 @@ TEST_F (Packs, APackRewrittenInPlaceUnderTheSameSizeAndTimesIsReadAgain)
     store.rescan();
     EXPECT_EQ (names (store), juce::StringArray ({ "Gamma" }));
     EXPECT_EQ (store[0].presets[0].name, "Other");
+}
+
+TEST_F (Packs, APackChangedFromOutsideAfterItWasListedIsListedAnew)
+{
+    // A listing keeps what it read from a file until the file changes. Files written a
+    // moment ago are read anew anyway, so this waits until the two packs are old
+    // enough to be trusted; then one is rewritten in place and the other replaced by
+    // a new file, as an editor or a copy from outside would.
+    const auto inPlace = write (packsFolder().getChildFile ("a.quarnpack"), packText (named ("Alpha"), { "First" }));
+    const auto replaced = write (packsFolder().getChildFile ("b.quarnpack"), packText (named ("Beta"), { "First" }));
+    for (const auto& file : { inPlace, replaced })
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        FileStamp stamp;
+        while (! stillHolds (stamp = stampOf (file), stamp) && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (50);
+        ASSERT_TRUE (stillHolds (stamp, stampOf (file))) << file.getFileName() << " never settled";
+    }
+    PackStore store;
+    store.rescan();
+    store.rescan(); // this one from what the first read
+    ASSERT_EQ (names (store), juce::StringArray ({ "Alpha", "Beta" }));
+
+    {
+        juce::FileOutputStream out (inPlace);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        ASSERT_TRUE (out.truncate().wasOk());
+        out.writeText (packText (named ("Alpha"), { "Second", "Third" }), false, false, nullptr);
+    }
+    const auto newer = write (packsFolder().getChildFile ("b.new"), packText (named ("Gamma"), { "Other" }));
+    ASSERT_TRUE (newer.moveFileTo (replaced));
+
+    store.rescan();
+    ASSERT_EQ (names (store), juce::StringArray ({ "Alpha", "Gamma" }));
+    ASSERT_EQ (store[0].presets.size(), 2u);
+    EXPECT_EQ (store[0].presets[1].name, "Third");
+    EXPECT_EQ (store[1].presets[0].name, "Other");
 }
 
 TEST_F (Packs, APackNamedByAStateBeforeThePacksAreListedIsFoundOnceTheyAre)

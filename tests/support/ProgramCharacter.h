@@ -8,7 +8,9 @@
 // The figures that say whether a factory program sounds like its name: how loud a
 // single note is, how a bass bites, how a pluck dies away, how bells strike and
 // fade, how a gate chops. Shared by the voicing tests and the voicing report, so
-// both judge by the same yardstick. Header only, like ProgramRender.h.
+// both judge by the same yardstick. Each take plays from a seed (see
+// programrender::play); a figure made of several takes uses the seeds from `seed` up.
+// Header only, like ProgramRender.h.
 namespace character
 {
 using programrender::rate;
@@ -18,21 +20,21 @@ constexpr int c2 = 36, c3 = 48, c4 = 60;
 // in dB. Detuned layers in random phase can cancel for a moment, and now and then a
 // whole take of a slowly beating pad lands in such a moment, so the figure is the
 // median of `takes` takes.
-inline double singleNoteLoudness (int program, int takes = 1)
+inline double singleNoteLoudness (int program, int takes, uint64_t seed)
 {
     std::vector<double> figures;
     for (int k = 0; k < std::max (1, takes); ++k)
     {
-        const auto t = programrender::play (program, { c3 }, 100, 2.0, 3.0);
+        const auto t = programrender::play (program, { c3 }, 100, 2.0, 3.0, seed + (uint64_t) k);
         figures.push_back (sig::maxMomentaryLoudness (t.left.data(), t.right.data(), t.size(), rate));
     }
     return sig::percentile (figures, 0.5);
 }
 
 // Highest peak, in dBFS, of the wide eight-note chord held for two seconds.
-inline double chordPeakDb (int program, int velocity, double held = 2.0, double total = 4.0)
+inline double chordPeakDb (int program, int velocity, uint64_t seed, double held = 2.0, double total = 4.0)
 {
-    const float peak = programrender::peak (programrender::play (program, programrender::wideChord(), velocity, held, total));
+    const float peak = programrender::peak (programrender::play (program, programrender::wideChord(), velocity, held, total, seed));
     return peak > 0.0f ? 20.0 * std::log10 (peak) : -200.0;
 }
 
@@ -44,9 +46,9 @@ struct Bass
 };
 
 // A C2 held for two seconds.
-inline Bass bass (int program)
+inline Bass bass (int program, uint64_t seed)
 {
-    const auto t = programrender::play (program, { c2 }, 100, 2.0, 2.5);
+    const auto t = programrender::play (program, { c2 }, 100, 2.0, 2.5, seed);
     const auto attack = programrender::mono (t, 0, t.at (0.06));
     const auto body = programrender::mono (t, t.at (0.1), t.at (1.9));
     const auto window = t.at (0.01);
@@ -62,9 +64,9 @@ struct Decay
 };
 
 // A note held for two and a half seconds.
-inline Decay heldDecay (int program, int key)
+inline Decay heldDecay (int program, int key, uint64_t seed)
 {
-    const auto t = programrender::play (program, { key }, 100, 2.5, 2.6);
+    const auto t = programrender::play (program, { key }, 100, 2.5, 2.6, seed);
     const auto window = t.at (0.05);
     const auto levels = sig::windowLevelsDb (t.left.data(), t.right.data(), t.size(), window);
     const double loudest = *std::max_element (levels.begin(), levels.end());
@@ -80,9 +82,9 @@ struct Bell
 };
 
 // A C4 held for one second.
-inline Bell bell (int program)
+inline Bell bell (int program, uint64_t seed)
 {
-    const auto t = programrender::play (program, { c4 }, 100, 1.0, 2.5);
+    const auto t = programrender::play (program, { c4 }, 100, 1.0, 2.5, seed);
     const auto window = t.at (0.05);
     const auto levels = sig::windowLevelsDb (t.left.data(), t.right.data(), t.at (1.0), window);
     const double strike = std::max (levels[0], levels[1]);
@@ -99,9 +101,9 @@ struct Gate
 };
 
 // A C3 G3 E4 triad held for two seconds.
-inline Gate gate (int program)
+inline Gate gate (int program, uint64_t seed)
 {
-    const auto t = programrender::play (program, { c3, 55, 64 }, 100, 2.0, 3.0);
+    const auto t = programrender::play (program, { c3, 55, 64 }, 100, 2.0, 3.0, seed);
     const auto held = t.at (2.0), from = t.at (0.1);
     const auto heard = sig::onsets (t.left.data(), t.right.data(), held, rate);
     const auto levels = sig::windowLevelsDb (t.left.data() + from, t.right.data() + from, held - from, t.at (0.02));

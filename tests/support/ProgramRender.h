@@ -10,7 +10,9 @@ using namespace ostra;
 
 // Plays a factory program on a fresh processor the way a host would (no transport,
 // so the instrument runs at its own 120 BPM): keys pressed together at the start,
-// released together after `held` seconds, rendered for `total` seconds.
+// released together after `held` seconds, rendered for `total` seconds. The voices
+// start from `seed` (phases, drift, random sources), never from the clock: the same
+// seed gives the same take, and a bound a test puts on it holds or fails every time.
 // Header only: whoever includes it links the plug-in's shared code.
 namespace programrender
 {
@@ -24,11 +26,12 @@ struct Take
     size_t at (double seconds) const { return (size_t) (seconds * rate); }
 };
 
-inline Take play (int program, const std::vector<int>& keys, int velocity, double held, double total)
+inline Take play (int program, const std::vector<int>& keys, int velocity, double held, double total, uint64_t seed)
 {
     OstraProcessor p;
     p.setCurrentProgram (program);
     p.prepareToPlay (rate, block);
+    p.engine.startSeed = seed;
 
     const auto length = (size_t) (total * rate), release = (size_t) (held * rate);
     Take take;

@@ -166,7 +166,11 @@ void Voice::start (const VoiceContext& context, int key, float newVelocity, floa
     const int32_t mix = (int32_t) ((uint32_t) index * 104729u + (uint32_t) key * 7919u
                                    + (uint32_t) (int32_t) (newVelocity * 1000.0f));
     ostra::Lcg48 rng;
-    rng.state = (uint64_t) (juce::Time::getHighResolutionTicks() ^ (juce::int64) mix);
+    // A seed is spread over all the bits first: seeds that differ in a low bit only
+    // would otherwise start the generator on nearly the same path.
+    const uint64_t entropy = context.startSeed != 0 ? context.startSeed * 0x9E3779B97F4A7C15ull
+                                                    : (uint64_t) juce::Time::getHighResolutionTicks();
+    rng.state = entropy ^ (uint64_t) (juce::int64) mix;
 
     randomValue = 2.0f * rng.nextUnit() - 1.0f;
 

@@ -18,5 +18,6 @@ struct VoiceContext
     float aftertouch = 0.0f; // 0..1
     const float* globalLfoOut = nullptr; // one value per LFO
     const juce::NormalisableRange<float>* destinationRanges = nullptr; // by modulation index
+    uint64_t startSeed = 0; // the engine's: 0 draws a note's start from the clock
 };
 } // namespace ostra

@@ -1,5 +1,6 @@
 #include "engine/EngineFixture.h"
 #include "engine/voice/VoiceFilter.h"
+#include "support/SeedDraws.h"
 #include "support/Signal.h"
 
 #include <gtest/gtest.h>
@@ -72,38 +73,50 @@ TEST (VoicePitch, TransposeAndOperatorDetuneShiftPitch)
 
 TEST (VoiceUnison, TwoSubVoicesSitHardLeftAndRightDetunedBySpreadSquared)
 {
-    auto s = defaultSettings();
-    s.unisonCount = 2;
-    setDestination (s, "uni_width", 1.0f);
-    setDestination (s, "uni_detune", 0.5f); // 0.25 semitones at the outer voices
-    auto e = makeEngine (s);
-    e->noteOn (69, 1.0f);
-    const auto out = render (*e, 48000);
+    seeddraws::Margins margins;
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
+    {
+        auto s = defaultSettings();
+        s.unisonCount = 2;
+        setDestination (s, "uni_width", 1.0f);
+        setDestination (s, "uni_detune", 0.5f); // 0.25 semitones at the outer voices
+        auto e = makeEngine (s);
+        e->startSeed = seeddraws::firstSeed (draw, 1);
+        e->noteOn (69, 1.0f);
+        const auto out = render (*e, 48000);
 
-    EXPECT_NEAR (semitones (pitchOf (out.left), 440.0), -0.25, 0.005);
-    EXPECT_NEAR (semitones (pitchOf (out.right), 440.0), 0.25, 0.005);
-    // Hard panned: each side carries exactly one sub-voice at the same level.
-    EXPECT_NEAR (sig::toDb (sig::rms (out.left)) - sig::toDb (sig::rms (out.right)), 0.0, 0.1);
+        EXPECT_NEAR (semitones (pitchOf (out.left), 440.0), -0.25, 0.005);
+        EXPECT_NEAR (semitones (pitchOf (out.right), 440.0), 0.25, 0.005);
+        // Hard panned: each side carries exactly one sub-voice at the same level.
+        margins.below ("left against right within 0.1 dB", "2 sub-voices",
+                       std::abs (sig::toDb (sig::rms (out.left)) - sig::toDb (sig::rms (out.right))), 0.1);
+    }
 }
 
 TEST (VoiceUnison, EveryCountIsBalancedAndKeepsItsLevel)
 {
-    float oneVoiceRms = 0.0f;
-    for (int n = 1; n <= 8; ++n)
+    seeddraws::Margins margins;
+    for (int draw = 0; draw < seeddraws::draws(); ++draw)
     {
-        auto s = defaultSettings();
-        s.unisonCount = n;
-        setDestination (s, "uni_width", 1.0f);
-        setDestination (s, "uni_detune", 1.0f);
-        auto e = makeEngine (s);
-        e->noteOn (69, 1.0f);
-        const auto out = render (*e, 96000);
-        const float l = sig::rms (out.left), r = sig::rms (out.right);
-        EXPECT_NEAR (sig::toDb (l) - sig::toDb (r), 0.0, 0.5) << n << " sub-voices";
-        if (n == 1)
-            oneVoiceRms = l;
-        // The 1 / sqrt(n) scaling keeps the power of uncorrelated sub-voices constant.
-        EXPECT_NEAR (sig::toDb (l) - sig::toDb (oneVoiceRms), 0.0, 1.5) << n << " sub-voices";
+        float oneVoiceRms = 0.0f;
+        for (int n = 1; n <= 8; ++n)
+        {
+            auto s = defaultSettings();
+            s.unisonCount = n;
+            setDestination (s, "uni_width", 1.0f);
+            setDestination (s, "uni_detune", 1.0f);
+            auto e = makeEngine (s);
+            e->startSeed = seeddraws::firstSeed (draw, 1);
+            e->noteOn (69, 1.0f);
+            const auto out = render (*e, 96000);
+            const float l = sig::rms (out.left), r = sig::rms (out.right);
+            const auto count = juce::String (n) + " sub-voices";
+            margins.below ("left against right within 0.5 dB", count, std::abs (sig::toDb (l) - sig::toDb (r)), 0.5);
+            if (n == 1)
+                oneVoiceRms = l;
+            // The 1 / sqrt(n) scaling keeps the power of uncorrelated sub-voices constant.
+            margins.below ("level within 1.5 dB of one voice's", count, std::abs (sig::toDb (l) - sig::toDb (oneVoiceRms)), 1.5);
+        }
     }
 }
 

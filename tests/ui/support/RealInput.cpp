@@ -1,5 +1,7 @@
 #include "RealInput.h"
 
+#include <optional>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -57,9 +59,20 @@ void RealInput::glideTo (juce::Point<int> target, int steps)
         moveTo (start + (target - start) * i / steps);
 }
 
+void RealInput::doubleClick()
+{
+    for (int click = 0; click < 2; ++click)
+    {
+        XTestFakeButtonEvent (connection->display, 1, 1, 0);
+        XTestFakeButtonEvent (connection->display, 1, 0, 0);
+    }
+    XSync (connection->display, 0);
+    pump (80);
+}
+
 void RealInput::click (const juce::Component& component, int button)
 {
-    moveTo (component.getScreenBounds().getCentre());
+    moveTo (screenCentreOf (component));
     pump (60);
     press (button);
     release (button);
@@ -98,14 +111,65 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
     return true;
 }
 
+namespace
+{
+// A connection of its own for looking at windows, opened once: JUCE's is private to it.
+Display* lookingDisplay()
+{
+    static Display* const display = XOpenDisplay (nullptr);
+    return display;
+}
+
+::Window nativeWindowOf (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return peer != nullptr ? (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
+// Where the X server shows the top-left corner of the component's window, if mapped.
+std::optional<juce::Point<int>> shownAt (const juce::Component& component)
+{
+    auto* display = lookingDisplay();
+    const auto window = nativeWindowOf (component);
+    if (display == nullptr || window == 0 || ! component.isShowing())
+        return {};
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return {};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    return juce::Point<int> (x, y);
+}
+}
+
+juce::Point<int> RealInput::screenCentreOf (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    const auto origin = shownAt (component);
+    if (peer == nullptr || ! origin)
+        return component.getScreenBounds().getCentre();
+    return *origin + peer->getComponent().getLocalPoint (&component, component.getLocalBounds().getCentre());
+}
+
 void showAsWindow (juce::Component& component, juce::Point<int> topLeft)
 {
     component.setTopLeftPosition (topLeft);
     component.addToDesktop (0);
     component.setVisible (true);
     component.toFront (true);
-    pumpUntil ([&] { return component.isShowing() && component.getPeer() != nullptr; });
-    pump (300); // the window manager places and maps it
+    waitUntilPlaced (component);
+}
+
+bool waitUntilPlaced (const juce::Component& component)
+{
+    // Through the peer, which knows where a window inside another window sits.
+    return pumpUntil ([&] { return shownAt (component) == component.localPointToGlobal (juce::Point<int>()); });
+}
+
+bool waitUntilMapped (const juce::Component& component)
+{
+    return pumpUntil ([&] { return shownAt (component).has_value(); });
 }
 
 juce::Array<juce::Component*> desktopWindowsNamed (const juce::String& name)

@@ -96,6 +96,38 @@ TEST_F (DialogWindowFixture, RenameDialogTakesReturnAsOkAndEscapeAsCancel)
     EXPECT_EQ (processor->getMacroName (1), "wobble");
 }
 
+TEST_F (DialogWindowFixture, RenameDialogOpenAcrossAStyleChangeStillAnswers)
+{
+    // A change of colour style rebuilds every page while the dialog waits: OK names
+    // the macro through the page there now, Cancel leaves the name alone.
+    struct Case
+    {
+        const char* typed;
+        const char* key;
+        int style;
+        const char* name; // the macro's name afterwards
+    };
+    const Case cases[] { { "wobble", "Return", 2, "wobble" }, { " bass", "Escape", 0, "wobble" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        auto* dialog = openRenameDialog();
+        ASSERT_NE (dialog, nullptr);
+        input.typeText (c.typed);
+        juce::Component::SafePointer<SynthPage> pageBefore (&page());
+        editor->changeColourStyle (c.style);
+        ASSERT_EQ (pageBefore, nullptr) << "the page was rebuilt";
+        uitest::pump (100);
+        ASSERT_EQ (editor->openDialog.get(), dialog) << "the dialog stays open";
+        input.moveTo (dialog->getScreenBounds().getCentre());
+        input.typeKey (c.key);
+        ASSERT_TRUE (dialogGone());
+        EXPECT_EQ (processor->getMacroName (1), c.name);
+        editor->timerCallback();
+        EXPECT_EQ (page().macroChips[1]->name, juce::String (c.name).toUpperCase());
+    }
+}
+
 TEST_F (DialogWindowFixture, ClosingTheWindowTakesAnOpenDialogWithIt)
 {
     ASSERT_NE (openRenameDialog(), nullptr);

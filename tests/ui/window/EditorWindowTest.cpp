@@ -80,7 +80,14 @@ TEST_F (EditorWindowFixture, NothingIsRepaintedWhileNothingChanges)
     for (int page : { 0, 2 })
     {
         editor->showPage (page);
-        uitest::pump (800); // first paints, the timer settling on what it shows
+        // The first paints, and the timer settling on what it shows, take as long as
+        // the machine needs: over once a few ticks in a row paint nothing.
+        uitest::pumpUntil ([&]
+        {
+            const int before = counter.paints;
+            uitest::pump (200);
+            return counter.paints == before;
+        });
         counter.paints = 0;
         uitest::pump (1500);
         EXPECT_EQ (counter.paints, 0) << "page " << page << ": about 45 timer ticks found nothing to show";

@@ -136,11 +136,7 @@ struct FileBrowserFixture : uitest::EditorWindowFixture
                 rows->scrollToEnsureRowIsOnscreen (i);
                 uitest::pump (50);
                 input.moveTo (rows->localPointToGlobal (rows->getRowPosition (i, true).getCentre()));
-                for (int click = 0; click < 2; ++click)
-                {
-                    input.press();
-                    input.release();
-                }
+                input.doubleClick();
                 return;
             }
         FAIL() << "no row named " << name;
