@@ -31,7 +31,7 @@ inline Take play (int program, const std::vector<int>& keys, int velocity, doubl
     OstraProcessor p;
     p.setCurrentProgram (program);
     p.prepareToPlay (rate, block);
-    p.engine.startSeed = seed;
+    p.getRenderPath().engine.startSeed = seed;
 
     const auto length = (size_t) (total * rate), release = (size_t) (held * rate);
     Take take;

@@ -140,7 +140,7 @@ TEST_F (HostedEditorFixture, KeysReachTheEditorAfterEveryKindOfMenuCloses)
           [] (HostedEditorFixture& f)
           {
               f.editor->showPage (1);
-              auto* page = dynamic_cast<ModPage*> (f.bar().pages[1]);
+              auto* page = dynamic_cast<ModPage*> (f.editor->pages[1]);
               ASSERT_NE (page, nullptr);
               f.input.click (*page->sourceBoxes[0]);
               ASSERT_TRUE (f.menuShowing());
@@ -162,7 +162,7 @@ TEST_F (HostedEditorFixture, KeysReachTheEditorAfterEveryKindOfMenuCloses)
           {
               f.input.click (f.bar().arpDropButton);
               ASSERT_TRUE (uitest::pumpUntil ([&] { return f.editor->isArpPanelVisible(); }));
-              auto* mode = f.firstBoxIn (*f.bar().arpPanel);
+              auto* mode = f.firstBoxIn (*f.editor->arpPanel);
               ASSERT_NE (mode, nullptr);
               f.input.click (*mode);
               ASSERT_TRUE (f.menuShowing());
@@ -175,7 +175,7 @@ TEST_F (HostedEditorFixture, KeysReachTheEditorAfterEveryKindOfMenuCloses)
           {
               f.input.click (f.bar().arpDropButton);
               ASSERT_TRUE (uitest::pumpUntil ([&] { return f.editor->isArpPanelVisible(); }));
-              f.input.click (*f.firstBoxIn (*f.bar().arpPanel));
+              f.input.click (*f.firstBoxIn (*f.editor->arpPanel));
               ASSERT_TRUE (f.menuShowing());
               f.typeKeys ({ "Escape" });
           },
@@ -204,10 +204,10 @@ TEST_F (HostedEditorFixture, KeysReachTheEditorAfterEveryKindOfMenuCloses)
         }
         else
         {
-            const int before = processor->presetIndex;
+            const int before = processor->getPresetIndex();
             input.typeKey ("Right");
             input.typeKey ("Right");
-            EXPECT_TRUE (uitest::pumpUntil ([&] { return processor->presetIndex == before + 2; }))
+            EXPECT_TRUE (uitest::pumpUntil ([&] { return processor->getPresetIndex() == before + 2; }))
                 << "the preset stayed at " << processor->getPresetName().quoted();
             EXPECT_EQ (processor->getPresetName(), bank[(size_t) before + 2].name);
         }
