@@ -50,21 +50,22 @@ CallLog callLog;
 
 //==============================================================================
 // What a DAW does when told of a change: it reads every value again, there and then.
+// Like Ardour, it holds a lock of its own while it sets a value, so a restart asked
+// for from within that call would never return; here it is counted as a fault.
 class ComponentHandler : public HostObject<Vst::IComponentHandler, Vst::IComponentHandler2>
 {
 public:
     Vst::IEditController* controller = nullptr;
-    std::atomic<int> valueRestarts { 0 };
+    bool settingValue = false;
 
     tresult PLUGIN_API beginEdit (Vst::ParamID) override { return callLog.record ("beginEdit"), kResultOk; }
     tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { return callLog.record ("performEdit"), kResultOk; }
     tresult PLUGIN_API endEdit (Vst::ParamID) override { return callLog.record ("endEdit"), kResultOk; }
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
-        callLog.record ("restartComponent");
+        callLog.record (settingValue ? "restartComponent within setParamNormalized" : "restartComponent");
         if ((flags & Vst::kParamValuesChanged) != 0 && controller != nullptr)
         {
-            ++valueRestarts;
             volatile double sum = 0;
             for (int32 i = 0; i < controller->getParameterCount(); ++i)
             {
@@ -114,7 +115,7 @@ public:
 class ParameterChanges : public Vst::IParameterChanges
 {
 public:
-    static constexpr int capacity = 64;
+    static constexpr int capacity = 1024;
     ValueQueue queues[capacity];
     int count = 0;
 
@@ -208,20 +209,38 @@ struct Instance
     std::atomic<int> blocks { 0 }, nonFinite { 0 };
     float peak = 0;
 
-    // Values the processor reported, for the UI thread to give the controller, as a
-    // DAW does.
-    std::mutex reportedLock;
-    std::map<Vst::ParamID, Vst::ParamValue> reported;
-
-    void passReportedValuesOn()
+    // Values the processor reported, with the block that reported them, for the UI
+    // thread to give the controller, as a DAW does. A report from a block that was
+    // under way when the host set that parameter itself is older than the host's value.
+    struct Report
     {
-        std::map<Vst::ParamID, Vst::ParamValue> values;
+        Vst::ParamValue value;
+        int block;
+    };
+    std::mutex reportedLock;
+    std::map<Vst::ParamID, Report> reported;
+    Vst::ParamID lastEdited = Vst::kNoParamId;
+    int lastEditBlock = -1;
+
+    // Returns whether there were any.
+    bool passReportedValuesOn()
+    {
+        std::map<Vst::ParamID, Report> values;
         {
             const std::lock_guard<std::mutex> l (reportedLock);
             values.swap (reported);
         }
-        for (const auto& [id, value] : values)
-            controller->setParamNormalized (id, value);
+        for (const auto& [id, report] : values)
+            if (id != lastEdited || report.block > lastEditBlock)
+                setValue (id, report.value);
+        return ! values.empty();
+    }
+
+    void setValue (Vst::ParamID id, Vst::ParamValue value)
+    {
+        handler->settingValue = true;
+        controller->setParamNormalized (id, value);
+        handler->settingValue = false;
     }
 
     bool create (Module& module, FUnknown* host)
@@ -305,7 +324,7 @@ struct Instance
             {
                 const std::lock_guard<std::mutex> l (reportedLock);
                 for (int i = 0; i < reports.count; ++i)
-                    reported[reports.queues[i].id] = reports.queues[i].value;
+                    reported[reports.queues[i].id] = { reports.queues[i].value, block };
             }
 
             for (int i = 0; i < blockSize; ++i)
@@ -383,7 +402,7 @@ int main (int argc, char** argv)
         return 1;
     auto* host = new HostApplication();
 
-    int failures = 0, programChanges = 0, noticesInCall = 0, reloads = 0, reloadMismatches = 0;
+    int failures = 0, programChanges = 0, programsReported = 0, reloads = 0, reloadMismatches = 0;
     {
         std::vector<std::unique_ptr<Instance>> instances;
         for (int i = 0; i < numInstances; ++i)
@@ -403,12 +422,9 @@ int main (int argc, char** argv)
                 const int programs = instance->program.stepCount + 1;
                 const int current = (int) std::lround (instance->controller->getParamNormalized (instance->program.id) * instance->program.stepCount);
                 const int chosen = (current + 1 + (int) (random() % (uint32) (programs - 1))) % programs;
-                const int before = instance->handler->valueRestarts;
-                instance->controller->setParamNormalized (instance->program.id, (double) chosen / instance->program.stepCount);
+                instance->setValue (instance->program.id, (double) chosen / instance->program.stepCount);
                 instance->queuedProgram = chosen;
                 ++programChanges;
-                if (instance->handler->valueRestarts > before)
-                    ++noticesInCall;
 
                 // A value changed after the program, as a user does.
                 const auto& edited = instance->params[random() % instance->params.size()];
@@ -418,7 +434,9 @@ int main (int argc, char** argv)
                 Vst::String128 text {};
                 if (instance->controller->getParamStringByValue (edited.id, value, text) == kResultOk)
                     instance->controller->getParamValueByString (edited.id, text, value);
-                instance->controller->setParamNormalized (edited.id, value);
+                instance->setValue (edited.id, value);
+                instance->lastEdited = edited.id;
+                instance->lastEditBlock = instance->blocks;
                 instance->queuedEdit = ((int64) edited.id << 20) | (int64) std::lround (value * 0xfffff);
             }
             // Until every instance has played the changes (not a measure of time: a
@@ -428,7 +446,8 @@ int main (int argc, char** argv)
                 const int seen = instance->blocks;
                 while (instance->blocks < seen + 3)
                     std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                instance->passReportedValuesOn();
+                if (instance->passReportedValuesOn())
+                    ++programsReported;
             }
 
             // A saved state reloaded into a fresh instance, while the others play:
@@ -468,14 +487,20 @@ int main (int argc, char** argv)
     host->release();
     module.close();
 
-    std::printf ("%d instances, %d program changes (%d answered with a value restart within the call), %d reloads\n",
-                 numInstances, programChanges, noticesInCall, reloads);
+    std::printf ("%d instances, %d program changes (%d reported back by the processor), %d reloads\n",
+                 numInstances, programChanges, programsReported, reloads);
+    // The only call this host expects: an edit (performEdit and its gestures) would
+    // be one the module made up, as no editor is open.
     for (auto& [what, n] : callLog.onUi)
-        std::printf ("  %-18s on the UI thread: %d\n", what.c_str(), n);
+    {
+        std::printf ("  %s on the UI thread: %d\n", what.c_str(), n);
+        if (what != "restartComponent")
+            ++failures;
+    }
     for (auto& [what, n] : callLog.elsewhere)
-        std::printf ("  %-18s on another thread: %d\n", what.c_str(), n), ++failures;
-    if (noticesInCall != programChanges)
-        ++failures, std::printf ("a program change was not answered within its call\n");
+        std::printf ("  %s on another thread: %d\n", what.c_str(), n), ++failures;
+    if (programsReported != programChanges)
+        ++failures, std::printf ("a program change did not reach the host from the processor\n");
     if (reloadMismatches > 0)
         ++failures, std::printf ("%d reloads differed from their saved instance\n", reloadMismatches);
     std::printf (failures == 0 ? "clean\n" : "FAILED\n");
