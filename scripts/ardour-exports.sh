@@ -18,9 +18,9 @@ mkdir -p "$work"
 install_quarn
 
 for kind in $kinds; do
-    ardour7-lua "$ardour_scripts/make-session.lua" "$work/$kind-session" "$kind" "$kind" > "$work/$kind-make.log" 2>&1 \
+    ardour7-lua "$ardour_scripts/make-session.lua" "$work/sessions/$kind" "$kind" "$kind" > "$work/$kind-make.log" 2>&1 \
         || { cat "$work/$kind-make.log"; exit 1; }
-    python3 "$ardour_scripts/session_notes.py" "$work/$kind-session" "$kind"
+    python3 "$ardour_scripts/session_notes.py" "$work/sessions/$kind" "$kind"
 done
 
 # Interleaved, so that the machine's load falls alike on every kind.
@@ -29,7 +29,7 @@ for run in $(seq -w 1 "$runs"); do
         echo "$kind $run"
     done
 done | xargs -P "$parallel" -L 1 bash -c \
-    'r=$("'"$ardour_scripts"'/export-once.sh" "'"$work"'/$0-session" "$0" "'"$work"'/$0" "$1"); echo "$r" >> "'"$work"'/$0.results"'
+    'r=$("'"$ardour_scripts"'/export-once.sh" "'"$work"'/sessions/$0" "$0" "'"$work"'/$0" "$1"); echo "$r" >> "'"$work"'/$0.results"'
 
 for kind in $kinds; do
     expected=220

@@ -9,10 +9,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 dir=$work/$run
 rm -rf "$dir"
 mkdir -p "$dir"
-cp -r "$session" "$dir/session"
+# Ardour finds a session's sources under a folder named as the session.
+cp -r "$session" "$dir/$name"
 
 status=0
-timeout -k 10 "${EXPORT_TIMEOUT:-120}" ardour7-export -b float -o "$dir/render.wav" "$dir/session" "$name" \
+timeout -k 10 "${EXPORT_TIMEOUT:-120}" ardour7-export -b float -o "$dir/render.wav" "$dir/$name" "$name" \
     > "$dir/log" 2>&1 || status=$?
 
 detail=$(grep -aE "double free|corrupt|invalid pointer|invalid next size|Segmentation|Aborted|terminate called|exception" "$dir/log" | head -1)
@@ -26,5 +27,5 @@ elif [ ! -s "$dir/render.wav" ]; then
     echo "$run wrong no render"
 else
     echo "$run ok $(python3 "$here/analyse_render.py" "$dir/render.wav" | cut -d' ' -f2-)"
-    rm -rf "$dir/session"
+    rm -rf "${dir:?}/$name"
 fi

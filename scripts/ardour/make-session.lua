@@ -40,5 +40,7 @@ if program then
 	ARDOUR.LuaAPI.usleep (300000)
 end
 
+-- Ardour connects the new track's ports on a thread of its own.
+ARDOUR.LuaAPI.usleep (1000000)
 s:save_state ("", false, false, false, false, false)
 close_session ()
