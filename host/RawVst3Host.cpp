@@ -143,8 +143,11 @@ bool PluginPair::restore (MemoryStream& state)
 {
     state.seek (0, IBStream::kIBSeekSet, nullptr);
     const bool componentTaken = component->setState (&state) == kResultOk;
+    // The controller's answer is not looked at: JUCE's is the SDK base class's,
+    // which says it did nothing while it took the values.
     state.seek (0, IBStream::kIBSeekSet, nullptr);
-    return controller->setComponentState (&state) == kResultOk && componentTaken;
+    controller->setComponentState (&state);
+    return componentTaken;
 }
 
 void PluginPair::destroy()
