@@ -7,10 +7,11 @@
 // automation would record every one of them), so the VST 3 client passes no
 // per-parameter notices on while a load runs on this thread. When the outermost load
 // is done, one notice is sent at once, on the thread that loaded. The VST 3 client
-// does not call the host from it: it copies every value into its edit controller
-// and asks the host to read them all again on the host's UI thread, when the host's
-// call that loaded returns (a program the host chose, a restore) or through the
-// host's run loop (a preset picked in the editor).
+// does not call the host from it there and then: it copies every value into its edit
+// controller on the host's UI thread as the host's call that loaded returns (or
+// through the host's run loop, for a preset picked in the editor), and then asks the
+// host to read them all again, or, while the host runs blocks, has the processor
+// report them with its next block.
 class HostPatchNotice
 {
 public:
