@@ -45,8 +45,9 @@ done | xargs -P "$parallel" -L 1 bash -c \
 for n in "${names[@]}"; do
     # Values: a reload whose reported values differ from the saved state's.
     awk -v n="$n" '{ if ($2 != "0") bad++; total++ } END { printf "%-6s %4d reloads: %4d with values other than the saved state'"'"'s\n", n, total, bad }' "$work/$n.results"
-    # Renders: the export part, counted as for exports (pitch not fixed: the first render's).
+    # Renders: the export part, counted as for exports; the pitch expected is the
+    # median of the session's renders (programs differ in pitch).
     cut -d' ' -f1,3- "$work/$n.results" > "$work/$n.renders"
-    f0=$(grep -m1 -o "'f0': [0-9.]*" "$work/$n.renders" | cut -d' ' -f2)
+    f0=$(grep -o "'f0': [0-9.]*" "$work/$n.renders" | cut -d' ' -f2 | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
     python3 "$ardour_scripts/summarise.py" "$n" "${f0:-0}" "$work/$n.renders"
 done
