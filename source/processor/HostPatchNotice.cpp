@@ -1,5 +1,7 @@
 #include "HostPatchNotice.h"
 
+#include <utility>
+
 namespace ostra
 {
 namespace
@@ -11,22 +13,19 @@ thread_local int loadDepth = 0;
 
 HostPatchNotice::HostPatchNotice (juce::AudioProcessor& owner) : processor (owner) {}
 
-HostPatchNotice::~HostPatchNotice() { cancelPendingUpdate(); }
-
 HostPatchNotice::Load::Load (HostPatchNotice& n) : notice (n) { ++loadDepth; }
 
 HostPatchNotice::Load::~Load()
 {
-    --loadDepth;
-    if (changed)
-        notice.triggerAsyncUpdate();
+    // A nested load that changed the patch counts even when the outer one was refused.
+    notice.changedInside = notice.changedInside || changed;
+    if (--loadDepth == 0 && std::exchange (notice.changedInside, false))
+        notice.send();
 }
-
-void HostPatchNotice::discardPending() { cancelPendingUpdate(); }
 
 bool HostPatchNotice::isLoading() noexcept { return loadDepth > 0; }
 
-void HostPatchNotice::handleAsyncUpdate()
+void HostPatchNotice::send()
 {
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }

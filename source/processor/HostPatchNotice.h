@@ -7,19 +7,20 @@ namespace ostra
 // A program or preset load changes the whole patch while the host is not the one
 // editing. Its values must not reach the host as edits of its own (a host writing
 // automation would record every one of them), so the VST 3 client passes no
-// per-parameter notices on while a load runs on this thread. When the load is done,
-// one notice is posted to the message thread; there the client copies every value
-// into its edit controller and asks the host to read them all again. Posting it,
-// rather than sending it at once, keeps it outside the host call that chose a
-// program, which is where a program change usually runs.
-class HostPatchNotice : private juce::AsyncUpdater
+// per-parameter notices on while a load runs on this thread. When the outermost load
+// is done, one notice is sent at once, on the thread that loaded. The VST 3 client
+// does not call the host from it there and then: it copies every value into its edit
+// controller on the host's UI thread as the host's call that loaded returns (or
+// through the host's run loop, for a preset picked in the editor), and then asks the
+// host to read them all again, or, while the host runs blocks, has the processor
+// report them with its next block.
+class HostPatchNotice
 {
 public:
     explicit HostPatchNotice (juce::AudioProcessor& owner);
-    ~HostPatchNotice() override;
 
     // Marks one load, for as long as it exists, on the calling thread; loads may
-    // nest. Its end posts the notice.
+    // nest. The end of the outermost one sends the notice.
     class Load
     {
     public:
@@ -35,16 +36,13 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Load)
     };
 
-    // Drops a notice not yet delivered (a new instance has nothing to tell a host
-    // that has not read it yet).
-    void discardPending();
-
     // Whether a load is running on the calling thread (read by the VST 3 client).
     static bool isLoading() noexcept;
 
 private:
-    void handleAsyncUpdate() override;
+    void send();
 
     juce::AudioProcessor& processor;
+    bool changedInside = false;
 };
 } // namespace ostra

@@ -18,7 +18,6 @@ OstraProcessor::OstraProcessor()
     // instances to scan the plug-in, and the user's pack folder must not slow or
     // break that.
     applyFactoryPreset (0);
-    hostNotice.discardPending();
 }
 
 OstraProcessor::~OstraProcessor() = default;

@@ -1,6 +1,6 @@
 // Loads the processor makes by itself (a program the host chose, a preset the user
-// picked) reach the host as one notice on the message thread, after the load, and
-// never as a stream of edits the host would record.
+// picked) reach the host as one notice, sent on the loading thread as the load ends,
+// and never as a stream of edits the host would record.
 #include "../presets/PresetTestFolder.h"
 #include "processor/OstraProcessor.h"
 
@@ -26,10 +26,15 @@ struct HostSide : juce::AudioProcessorListener
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
     {
         if (details.programChanged)
+        {
             ++notices;
+            valuesAtNotice = values;
+            loadingAtNotice = HostPatchNotice::isLoading();
+        }
     }
 
-    int values = 0, edits = 0, gestures = 0, notices = 0;
+    int values = 0, edits = 0, gestures = 0, notices = 0, valuesAtNotice = -1;
+    bool loadingAtNotice = false;
 };
 
 void runMessageLoop() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
@@ -67,7 +72,9 @@ TEST_F (HostPatchNoticeTest, EachLoadSendsOneNoticeAfterwardsAndNoEdits)
         EXPECT_GT (host.values, 0) << "the load changes parameters";
         EXPECT_EQ (host.edits, 0) << "no value of the load passes for an edit";
         EXPECT_EQ (host.gestures, 0);
-        EXPECT_EQ (host.notices, 0) << "nothing is sent inside the call that loads";
+        EXPECT_EQ (host.notices, 1) << "one notice, as the load ends";
+        EXPECT_EQ (host.valuesAtNotice, host.values) << "the notice follows every value of the load";
+        EXPECT_FALSE (host.loadingAtNotice);
 
         runMessageLoop();
         EXPECT_EQ (host.notices, 1);
