@@ -52,8 +52,8 @@ character::Bass typicalBass (int program, uint64_t seed)
 
 TEST (FactoryVoicing, AWideChordStaysBelowFullScale)
 {
-    // Over 400 takes of each program the loudest stayed a third of a decibel or more
-    // below full scale; the seeds played here sit further inside.
+    // Measured over the draws: the first 20 stay 0.8 dB or more below full scale, but
+    // about one take in a hundred of Gated Chord reaches +0.4 dBFS (draw 67).
     seeddraws::Margins margins;
     const auto& bank = getFactoryBank();
     for (int draw = 0; draw < seeddraws::draws(); ++draw)
