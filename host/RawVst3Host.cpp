@@ -150,24 +150,34 @@ bool PluginPair::restore (MemoryStream& state)
     return componentTaken;
 }
 
-void PluginPair::destroy()
+void PluginPair::destroy (LastReleased last)
 {
     if (componentPoint && controllerPoint)
     {
         componentPoint->disconnect (controllerPoint.p);
         controllerPoint->disconnect (componentPoint.p);
     }
-    if (controller)
-    {
-        controller->setComponentHandler (nullptr);
-        controller->terminate();
-    }
-    if (component)
-        component->terminate();
     componentPoint.reset();
     controllerPoint.reset();
-    controller.reset();
-    processor.reset();
-    component.reset();
+    const auto releaseController = [this]
+    {
+        if (controller)
+        {
+            controller->setComponentHandler (nullptr);
+            controller->terminate();
+        }
+        controller.reset();
+    };
+    const auto releaseComponent = [this]
+    {
+        if (component)
+            component->terminate();
+        processor.reset();
+        component.reset();
+    };
+    if (last == LastReleased::component)
+        releaseController(), releaseComponent();
+    else
+        releaseComponent(), releaseController();
 }
 } // namespace rawhost

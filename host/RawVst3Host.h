@@ -135,6 +135,9 @@ struct PluginPair
     // controller.
     bool restore (MemoryStream& state);
 
-    void destroy();
+    // Hosts differ in which half they let go of last; either may hold the processor
+    // when it goes.
+    enum class LastReleased { component, controller };
+    void destroy (LastReleased last = LastReleased::component);
 };
 } // namespace rawhost

@@ -351,10 +351,10 @@ struct Instance
         }
     }
 
-    void destroy()
+    void destroy (PluginPair::LastReleased last)
     {
         stop();
-        plugin.destroy();
+        plugin.destroy (last);
         if (handler != nullptr)
             handler->release();
         handler = nullptr;
@@ -468,7 +468,10 @@ int main (int argc, char** argv)
                     reloadMismatches += mismatches > 0 ? 1 : 0;
                     ++reloads;
                 }
-                fresh.destroy();
+                // Built and let go of while the module's message thread runs the
+                // others' timers, the component last in one round, the controller
+                // in the next.
+                fresh.destroy (round % 2 == 0 ? PluginPair::LastReleased::component : PluginPair::LastReleased::controller);
             }
             state->release();
         }
@@ -481,8 +484,8 @@ int main (int argc, char** argv)
             if (! (instance->peak > 1.0e-3f))
                 ++failures, std::fprintf (stderr, "an instance played silence (peak %g)\n", instance->peak);
         }
-        for (auto& instance : instances)
-            instance->destroy();
+        for (size_t i = 0; i < instances.size(); ++i)
+            instances[i]->destroy (i % 2 == 0 ? PluginPair::LastReleased::component : PluginPair::LastReleased::controller);
     }
     host->release();
     module.close();

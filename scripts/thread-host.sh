@@ -2,7 +2,8 @@
 # Builds the module and quarn-thread-host with ThreadSanitizer (build/tsan) and runs
 # the host: several instances play on audio threads of their own while its UI thread
 # changes their programs, edits values after them and reloads saved states into
-# fresh instances. It fails on a data race, and on any call the module makes into the
+# fresh instances, built and let go of (the component last, or the controller)
+# while the others play. It fails on a data race, and on any call the module makes into the
 # host's interfaces from a thread other than the host's UI thread.
 #
 #   bash scripts/thread-host.sh [instances=6] [rounds=40]
