@@ -21,7 +21,7 @@ trap 'rm -rf "$out"' EXIT
 
 for set in baseline wide; do
     log=$(QUARN_KERNELS=$set valgrind --tool=callgrind --collect-atstart=no \
-              --toggle-collect='SynthEngine::render(*' --callgrind-out-file="$out/$set.cg" \
+              --toggle-collect='*SynthEngine::render(*' --callgrind-out-file="$out/$set.cg" \
               "$bench" count 2> "$out/$set.log")
     samples=$(sed -n 's/.* \([0-9]*\) operator-lane-samples.*/\1/p' <<< "$log")
     name=$(sed -n 's/^count: \([A-Z0-9]*\) kernels.*/\1/p' <<< "$log")
