@@ -1,5 +1,6 @@
 // quarn-bench: renders representative patches through the real processor, single
 // threaded, and prints the real-time factor (seconds of audio per second of CPU).
+#include "Clocks.h"
 #include "engine/fx/FxRack.h"
 #include "engine/params/ParameterList.h"
 #include "engine/params/RecordDefaults.h"
@@ -15,15 +16,11 @@
 
 using namespace ostra;
 
+using ostra::bench::cpuSeconds;
+using ostra::bench::wallSeconds;
+
 namespace
 {
-double cpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + ts.tv_nsec * 1.0e-9;
-}
-
 struct Figure
 {
     double realTimeFactor = 0.0;
@@ -55,11 +52,6 @@ Figure renderFor (OstraProcessor& p, double rate, int block, double seconds, con
     f.realTimeFactor = audio / juce::jmax (1.0e-9, cpu);
     f.nsPerVoiceSample = cpu * 1.0e9 / (blocks * (double) block * juce::jmax<size_t> (1, keys.size()));
     return f;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Wavetable building runs on the message thread: the factory bank once per process

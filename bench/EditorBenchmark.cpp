@@ -5,6 +5,7 @@
 // changes together with the number of repaints in that time (which should be 0).
 // First it opens the editor once and prints what that took, with the settings file
 // given as `--settings FILE` in place of the usual one when there is one.
+#include "Clocks.h"
 #include "processor/OstraProcessor.h"
 #include "support/PaintCounter.h"
 #include "support/PrivateHome.h"
@@ -22,15 +23,11 @@
 using namespace ostra;
 using namespace ostra::ui;
 
+using ostra::bench::cpuSeconds;
+using ostra::bench::wallSeconds;
+
 namespace
 {
-double cpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
-}
-
 // User and kernel CPU of the whole process so far.
 std::pair<double, double> userAndSystemSeconds()
 {
@@ -38,11 +35,6 @@ std::pair<double, double> userAndSystemSeconds()
     getrusage (RUSAGE_SELF, &usage);
     auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
     return { seconds (usage.ru_utime), seconds (usage.ru_stime) };
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void setPlain (OstraProcessor& p, const juce::String& id, float value)

@@ -13,6 +13,7 @@
 //                                                  from the first, as the ">" arrow does
 //
 // Each run is a process of its own, so nothing is cached from an earlier one.
+#include "Clocks.h"
 #include "hostile/HeapPeak.h"
 #include "presets/PresetFolders.h"
 #include "presets/UserPresets.h"
@@ -30,20 +31,11 @@
 using namespace ostra;
 using namespace ostra::ui;
 
+using ostra::bench::cpuSeconds;
+using ostra::bench::wallSeconds;
+
 namespace
 {
-double cpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 void measure (const char* what, const std::function<juce::String()>& work)
 {
     heappeak::start();
